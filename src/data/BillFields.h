@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The 39 text fields of a bill, in the order of a new bill file's header.
+namespace BillFields {
+
+inline const QString KezdoDatum = QStringLiteral("Kezdő dátum");
+inline const QString ZaroDatum = QStringLiteral("Záró dátum");
+inline const QString NapokSzama = QStringLiteral("Napok száma");
+inline const QString Statusz = QStringLiteral("Státusz");
+inline const QString AtalanyMennyiseg = QStringLiteral("Átalány mennyiség");
+inline const QString KorrekciosTenyezo = QStringLiteral("Korrekciós tényező");
+inline const QString KorrigaltMennyiseg = QStringLiteral("Korrigált mennyiség");
+inline const QString Futoertek = QStringLiteral("Fűtőérték");
+inline const QString Homennyiseg = QStringLiteral("Hőmennyiség");
+inline const QString ArkategoriaINettoAra = QStringLiteral("I.árkategória nettó ára");
+inline const QString ArkategoriaIINettoAra = QStringLiteral("II.árkategória nettó ára");
+inline const QString Alapdij = QStringLiteral("Alapdíj");
+inline const QString KedvezmenyEve = QStringLiteral("Kedvezmény éve");
+inline const QString EvesKedvezmeny = QStringLiteral("Éves kedvezmény");
+inline const QString EvesNapokSzama = QStringLiteral("Éves napok száma");
+inline const QString ArkategoriaI = QStringLiteral("I.árkategória");
+inline const QString ArkategoriaIKorrigalt = QStringLiteral("I.árkategória korrigált");
+inline const QString ArkategoriaII = QStringLiteral("II.árkategória");
+inline const QString SztornoEsElszamolo = QStringLiteral("Sztornó és elszámoló");
+inline const QString Szamla = QStringLiteral("Számla");
+inline const QString Fizetendo = QStringLiteral("Fizetendő");
+inline const QString Egyenleg = QStringLiteral("Egyenleg");
+inline const QString OraallasDatum = QStringLiteral("Óraállás dátum");
+inline const QString Oraallas = QStringLiteral("Óraállás");
+inline const QString UtolsoOraallas = QStringLiteral("Utolsó óraállás");
+inline const QString ValosFogyasztas = QStringLiteral("Valós fogyasztás");
+inline const QString ValosKedvezmenyesFogyasztas = QStringLiteral("Valós kedvezményes fogyasztás");
+inline const QString ElszamoloUtaniSzamla = QStringLiteral("Elszámoló utáni számla");
+inline const QString KedvezmenyMaradekValos = QStringLiteral("Kedvezmény maradék valós");
+// A new file's header spells it with a small k; lookup folds a-z, so both match.
+inline const QString KedvezmenyMaradekMvm = QStringLiteral("Kedvezmény maradék MVM szerint");
+inline const QString HianyzoKedvezmeny = QStringLiteral("Hiányzó kedvezmény");
+inline const QString KedvezmenyNyito = QStringLiteral("Kedvezmény nyitó");
+inline const QString KedvezmenyZaro = QStringLiteral("Kedvezmény záró");
+inline const QString Lezart = QStringLiteral("Lezárt");
+inline const QString Befizetett = QStringLiteral("Befizetett");
+inline const QString Megjegyzes = QStringLiteral("Megjegyzés");
+inline const QString AtalanyKorrekciosTenyezo = QStringLiteral("Átalány korrekciós tényező");
+inline const QString AtalanyFutoertek = QStringLiteral("Átalány fűtőérték");
+inline const QString KovetkezohozTartozo = QStringLiteral("Következőhöz tartozó");
+
+// The names as a new bill file's header line carries them.
+QStringList headerNames();
+// The header line of a new bill file, without its line end (738 bytes).
+QByteArray headerLine();
+// The whole content of a new bill file: the header line and CR LF.
+QByteArray newFileContent();
+
+} // namespace BillFields
+
+// Columns of the discount file that the program reads.
+namespace DiscountFields {
+inline const QString KedvezmenyEve = QStringLiteral("Kedvezmény éve");
+inline const QString KezdoDatum = QStringLiteral("Kezdő dátum");
+inline const QString ZaroDatum = QStringLiteral("Záró dátum");
+inline const QString Mennyiseg = QStringLiteral("Mennyiség");
+} // namespace DiscountFields

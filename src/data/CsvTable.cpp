@@ -1,0 +1,464 @@
+#include "CsvTable.h"
+
+#include "AppError.h"
+#include "SafeFile.h"
+
+#include <QFile>
+
+#include <exception>
+
+// ---- CsvField ---------------------------------------------------------------
+
+QString CsvField::name() const
+{
+    return m_table->fieldNames().value(m_index);
+}
+
+QString CsvField::text() const
+{
+    return m_table->fieldText(m_index);
+}
+
+QByteArray CsvField::bytes() const
+{
+    return m_table->fieldBytes(m_index);
+}
+
+void CsvField::setText(const QString &text)
+{
+    m_table->setFieldText(m_index, text);
+}
+
+bool CsvField::hasValue() const
+{
+    return m_table->fieldHasValue(m_index);
+}
+
+void CsvField::clear()
+{
+    m_table->clearField(m_index);
+}
+
+double CsvField::asNumber() const
+{
+    return m_table->forms().toNumber(text());
+}
+
+qint32 CsvField::asWhole() const
+{
+    return m_table->forms().toWhole(text());
+}
+
+QDateTime CsvField::asDate() const
+{
+    return m_table->forms().toDateTime(text());
+}
+
+void CsvField::setDate(const QDateTime &value)
+{
+    setText(m_table->forms().fromDateTime(value));
+}
+
+void CsvField::setNumber(double value)
+{
+    setText(m_table->forms().fromNumber(value));
+}
+
+// ---- CsvTable ---------------------------------------------------------------
+
+CsvTable::CsvTable(QString name, LocaleForms forms)
+    : m_name(std::move(name))
+    , m_forms(std::move(forms))
+{
+}
+
+AppError CsvTable::tableError(const QString &text) const
+{
+    return AppError(AppError::Kind::Table, m_name.isEmpty() ? text : m_name + QStringLiteral(" : ") + text);
+}
+
+void CsvTable::checkActive() const
+{
+    if (m_state == State::Inactive)
+        throw tableError(QStringLiteral("Operation cannot be performed on an inactive dataset"));
+}
+
+void CsvTable::checkEditing() const
+{
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw tableError(QStringLiteral("Operation not allowed, dataset \"%1\" is not in an edit or insert state.")
+                             .arg(m_name));
+}
+
+void CsvTable::notify(TableEvent::Kind kind, int field)
+{
+    // Every observer hears of the change; the first failure is passed on
+    // afterwards, with the operation's effect kept.
+    std::exception_ptr failure;
+    const TableEvent event{kind, field};
+    const auto observers = m_observers;
+    for (const auto &entry : observers) {
+        try {
+            entry.second(*this, event);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int CsvTable::addObserver(Observer observer)
+{
+    const int id = m_nextObserverId++;
+    m_observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void CsvTable::removeObserver(int id)
+{
+    std::erase_if(m_observers, [id](const auto &entry) { return entry.first == id; });
+}
+
+void CsvTable::open()
+{
+    if (isOpen())
+        return;
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::fileOpen(m_fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError::fileOpen(m_fileName, file.errorString());
+    file.close();
+
+    Csv::Content content = Csv::parse(bytes);
+    m_fieldNames = std::move(content.fieldNames);
+    m_bytes = std::move(content.bytes);
+    m_rows = std::move(content.rows);
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_atEnd = m_rows.empty();
+    m_editRow.clear();
+    m_modified = false;
+    m_changeLog = 0;
+    notify(TableEvent::Kind::Opened);
+}
+
+QByteArray CsvTable::contentBytes() const
+{
+    return Csv::serialize(m_fieldNames, m_bytes, m_rows);
+}
+
+void CsvTable::close()
+{
+    if (!isOpen())
+        return;
+    // The stored rows only: a pending edit or a new row is not written.
+    if (!m_fileName.isEmpty())
+        SafeFile::write(m_fileName, contentBytes());
+    m_fieldNames.clear();
+    m_bytes.clear();
+    m_rows.clear();
+    m_editRow.clear();
+    m_modified = false;
+    m_changeLog = 0;
+    m_current = -1;
+    m_atEnd = true;
+    m_state = State::Inactive;
+    notify(TableEvent::Kind::Closed);
+}
+
+void CsvTable::writeToFile(const QString &fileName)
+{
+    checkActive();
+    SafeFile file(fileName);
+    file.open();
+    finishPendingEdit();
+    first();
+    file.commit(contentBytes());
+    // Only a write that reached the disk empties the log, so a failed one
+    // keeps "pending updates" true until a later write succeeds.
+    m_changeLog = 0;
+}
+
+void CsvTable::finishPendingEdit()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void CsvTable::first()
+{
+    checkActive();
+    finishPendingEdit();
+    m_atEnd = m_rows.empty();
+    m_current = m_rows.empty() ? -1 : 0;
+    notify(TableEvent::Kind::CurrentChanged);
+}
+
+void CsvTable::last()
+{
+    checkActive();
+    finishPendingEdit();
+    m_atEnd = m_rows.empty();
+    m_current = recordCount() - 1;
+    notify(TableEvent::Kind::CurrentChanged);
+}
+
+void CsvTable::next()
+{
+    checkActive();
+    finishPendingEdit();
+    if (m_current + 1 < recordCount()) {
+        ++m_current;
+        m_atEnd = false;
+        notify(TableEvent::Kind::CurrentChanged);
+    } else {
+        m_atEnd = true;
+    }
+}
+
+void CsvTable::prior()
+{
+    checkActive();
+    finishPendingEdit();
+    if (m_current > 0) {
+        --m_current;
+        m_atEnd = false;
+        notify(TableEvent::Kind::CurrentChanged);
+    }
+}
+
+int CsvTable::recordNumber() const
+{
+    checkActive();
+    if (m_state == State::Insert || m_rows.empty())
+        return 0;
+    return m_current + 1;
+}
+
+void CsvTable::setRecordNumber(int number)
+{
+    checkActive();
+    finishPendingEdit();
+    if (number < 1 || number > recordCount())
+        throw tableError(QStringLiteral("Could not find the requested record."));
+    m_current = number - 1;
+    m_atEnd = false;
+    notify(TableEvent::Kind::CurrentChanged);
+}
+
+void CsvTable::edit()
+{
+    checkActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_rows.empty()) {
+        append();
+        return;
+    }
+    m_editRow = m_rows[static_cast<size_t>(m_current)];
+    m_modified = false;
+    m_state = State::Edit;
+    notify(TableEvent::Kind::StateChanged);
+}
+
+void CsvTable::insert()
+{
+    checkActive();
+    finishPendingEdit();
+    if (m_current < 0)
+        m_current = 0;
+    m_editRow.assign(static_cast<size_t>(fieldCount()), Csv::Cell{});
+    m_modified = false;
+    m_atEnd = false;
+    m_state = State::Insert;
+    notify(TableEvent::Kind::CurrentChanged);
+}
+
+void CsvTable::append()
+{
+    checkActive();
+    finishPendingEdit();
+    m_current = recordCount();
+    m_editRow.assign(static_cast<size_t>(fieldCount()), Csv::Cell{});
+    m_modified = false;
+    m_atEnd = false;
+    m_state = State::Insert;
+    notify(TableEvent::Kind::CurrentChanged);
+}
+
+void CsvTable::post()
+{
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_beforePost)
+        m_beforePost(*this);
+    // The hook may have cancelled: then the row current now is stored as it is.
+    if (m_state == State::Edit) {
+        m_rows[static_cast<size_t>(m_current)] = std::move(m_editRow);
+        ++m_changeLog;
+    } else if (m_state == State::Insert) {
+        m_rows.insert(m_rows.begin() + m_current, std::move(m_editRow));
+        ++m_changeLog;
+    }
+    m_editRow.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    notify(TableEvent::Kind::Reread);
+    if (m_afterPost)
+        m_afterPost(*this);
+}
+
+void CsvTable::cancel()
+{
+    checkActive();
+    if (m_state == State::Browse)
+        return;
+    if (m_state == State::Insert) {
+        // Back to the row that was current before the new one was started.
+        m_current = std::min(m_current, recordCount() - 1);
+        m_atEnd = m_rows.empty();
+    }
+    m_editRow.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    notify(TableEvent::Kind::Reread);
+}
+
+void CsvTable::remove()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.empty())
+        throw tableError(QStringLiteral("Operation cannot be performed on an empty dataset"));
+    m_editRow.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    m_rows.erase(m_rows.begin() + m_current);
+    ++m_changeLog;
+    m_current = std::min(m_current, recordCount() - 1);
+    m_atEnd = m_rows.empty();
+    notify(TableEvent::Kind::Reread);
+    if (m_afterDelete)
+        m_afterDelete(*this);
+}
+
+void CsvTable::commitPendingUpdates()
+{
+    checkActive();
+    finishPendingEdit();
+    if (m_changeLog > 0)
+        throw AppError(AppError::Kind::Update,
+                       m_name + QStringLiteral(" : %1 stored change(s) could not be applied: the file \"%2\" was not written")
+                                    .arg(m_changeLog)
+                                    .arg(m_fileName));
+}
+
+int CsvTable::findField(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_fieldNames.size(); ++i) {
+        if (Csv::sameFieldName(m_fieldNames.at(i), name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CsvField CsvTable::fieldByName(const QString &name)
+{
+    const int index = findField(name);
+    if (index < 0)
+        throw tableError(QStringLiteral("Field not found : \"%1\"").arg(name));
+    return CsvField(this, index);
+}
+
+const Csv::Cell &CsvTable::currentCell(int field) const
+{
+    static const Csv::Cell none;
+    if (field < 0 || field >= fieldCount())
+        throw tableError(QStringLiteral("Field index %1 out of range").arg(field));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_editRow[static_cast<size_t>(field)];
+    if (m_current < 0 || m_current >= recordCount())
+        return none;
+    return m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(field)];
+}
+
+QByteArray CsvTable::fieldBytes(int field) const
+{
+    checkActive();
+    const Csv::Cell &cell = currentCell(field);
+    if (!cell.hasValue())
+        return {};
+    return QByteArray(m_bytes.constData() + cell.offset, cell.length);
+}
+
+QString CsvTable::fieldText(int field) const
+{
+    checkActive();
+    const Csv::Cell &cell = currentCell(field);
+    if (!cell.hasValue())
+        return {};
+    return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
+}
+
+bool CsvTable::fieldHasValue(int field) const
+{
+    checkActive();
+    return currentCell(field).hasValue();
+}
+
+void CsvTable::writeValue(int field, const char *data, qsizetype length)
+{
+    checkEditing();
+    if (field < 0 || field >= fieldCount())
+        throw tableError(QStringLiteral("Field index %1 out of range").arg(field));
+    Csv::Cell &cell = m_editRow[static_cast<size_t>(field)];
+    if (data) {
+        const qsizetype kept = Csv::cutUtf8(data, length);
+        cell.offset = static_cast<quint32>(m_bytes.size());
+        cell.length = static_cast<quint16>(kept);
+        m_bytes.append(data, kept);
+    } else {
+        cell = Csv::Cell{};
+    }
+    m_modified = true;
+    notify(TableEvent::Kind::FieldWritten, field);
+}
+
+void CsvTable::setFieldText(int field, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writeValue(field, utf8.constData() ? utf8.constData() : "", utf8.size());
+}
+
+void CsvTable::clearField(int field)
+{
+    writeValue(field, nullptr, 0);
+}
+
+QString CsvTable::storedText(int row, int field) const
+{
+    if (!storedHasValue(row, field))
+        return {};
+    const Csv::Cell &cell = m_rows[static_cast<size_t>(row)][static_cast<size_t>(field)];
+    return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
+}
+
+bool CsvTable::storedHasValue(int row, int field) const
+{
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
+        return false;
+    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(field)].hasValue();
+}

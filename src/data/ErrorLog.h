@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LocaleForms.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+class AppError;
+
+// The message list at the bottom of the main window: lines are only ever
+// appended, each starting with the timestamp.
+class ErrorLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit ErrorLog(LocaleForms forms, QObject *parent = nullptr);
+
+    // Tests pin the time; the program uses the local wall clock.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setForms(const LocaleForms &forms) { m_forms = forms; }
+
+    void appendError(const AppError &error);
+    void appendError(const std::exception &error);
+    // Appends the error line for whatever is being handled in a catch block.
+    void appendCurrentException();
+    void appendMessage(const QString &message);
+    void appendClosedBill(const QString &startDate, const QString &endDate);
+
+    const QStringList &lines() const { return m_lines; }
+    void clear();
+
+    // Runs body; any error becomes one error line. Returns whether body ended normally.
+    bool guard(const std::function<void()> &body);
+
+    static QString closedBillText();
+
+signals:
+    void lineAppended(const QString &line);
+    void cleared();
+
+private:
+    void append(const QString &text);
+
+    LocaleForms m_forms;
+    Clock m_clock;
+    QStringList m_lines;
+};

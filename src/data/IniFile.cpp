@@ -1,0 +1,205 @@
+#include "IniFile.h"
+
+#include "AppError.h"
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Names compare with only A-Z folded, as bill field names do.
+bool sameName(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= u' ')
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(current);
+            current.clear();
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::fileOpen(fileName, file.errorString());
+    parse(file.readAll());
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    QByteArray content = bytes;
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        m_byteOrderMark = true;
+        content.remove(0, 3);
+    }
+    const QStringList raw = splitLines(QString::fromUtf8(content));
+
+    QStringList lines;
+    QString pending;
+    bool joining = false;
+    for (const QString &line : raw) {
+        QString joined = joining ? pending + line : line;
+        if (joined.endsWith(u'\\')) {
+            pending = joined.chopped(1);
+            joining = true;
+            continue;
+        }
+        joining = false;
+        lines.append(joined);
+    }
+    if (joining)
+        lines.append(pending);
+
+    Section *current = nullptr;
+    for (const QString &rawLine : std::as_const(lines)) {
+        const QString line = trimBlanks(rawLine);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString name = line.mid(1, line.size() - 2);
+            current = nullptr;
+            for (Section &section : m_sections) {
+                if (sameName(section.name, name))
+                    current = &section;
+            }
+            if (!current) {
+                m_sections.push_back(Section{name, {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        if (line.startsWith(u';')) {
+            current->lines.push_back(Line{true, line, {}});
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue; // neither section, key nor comment: never written by us
+        const QString name = trimBlanks(line.left(equals));
+        const QString value = trimBlanks(line.mid(equals + 1));
+        bool replaced = false;
+        for (Line &existing : current->lines) {
+            if (!existing.comment && sameName(existing.name, name)) {
+                existing.value = value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            current->lines.push_back(Line{false, name, value});
+    }
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    for (const Section &section : m_sections) {
+        if (sameName(section.name, name))
+            return &section;
+    }
+    return nullptr;
+}
+
+QString IniFile::readText(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const Section *found = findSection(section);
+    if (!found)
+        return defaultValue;
+    for (const Line &line : found->lines) {
+        if (!line.comment && sameName(line.name, key))
+            return line.value;
+    }
+    return defaultValue;
+}
+
+void IniFile::writeText(const QString &section, const QString &key, const QString &value)
+{
+    Section *target = const_cast<Section *>(findSection(section));
+    if (!target) {
+        m_sections.push_back(Section{section, {}});
+        target = &m_sections.back();
+    }
+    bool found = false;
+    for (Line &line : target->lines) {
+        if (!line.comment && sameName(line.name, key)) {
+            line.value = value;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        target->lines.push_back(Line{false, key, value});
+
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw AppError::fileCreate(m_fileName, QStringLiteral("Could not create the folder \"%1\"").arg(folder));
+    SafeFile::write(m_fileName, toBytes());
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QString text;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        const Section &section = m_sections[i];
+        text += u'[' + section.name + QStringLiteral("]\r\n");
+        for (const Line &line : section.lines) {
+            if (line.comment)
+                text += line.name;
+            else
+                text += line.name + u'=' + line.value;
+            text += QStringLiteral("\r\n");
+        }
+    }
+    QByteArray bytes = text.toUtf8();
+    if (m_byteOrderMark)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}

@@ -1,0 +1,216 @@
+#include "LocaleForms.h"
+
+#include "AppError.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+// Qt's long time format ends with the time zone ("t"); a bill never carries one.
+QString withoutTimeZone(const QString &format)
+{
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        result += c;
+    }
+    return result.trimmed();
+}
+
+} // namespace
+
+LocaleForms::LocaleForms(const QLocale &locale)
+    : m_locale(locale)
+{
+    m_locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+    m_decimal = m_locale.decimalPoint().isEmpty() ? QChar(u'.') : m_locale.decimalPoint().at(0);
+    m_dateFormat = m_locale.dateFormat(QLocale::ShortFormat);
+    m_timeFormat = withoutTimeZone(m_locale.timeFormat(QLocale::LongFormat));
+
+    bool quoted = false;
+    for (QChar c : m_dateFormat) {
+        if (c == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        const QChar field = c == u'y' ? u'y' : c == u'M' ? u'm' : c == u'd' ? u'd' : QChar();
+        if (!field.isNull()) {
+            if (!m_dateOrder.contains(field))
+                m_dateOrder += field;
+        } else if (m_dateOrder.size() == 1 && m_dateSeparator.isEmpty() && !c.isSpace()) {
+            m_dateSeparator = c;
+        }
+    }
+    if (m_dateOrder.size() != 3)
+        m_dateOrder = QStringLiteral("ymd");
+    if (m_dateSeparator.isEmpty())
+        m_dateSeparator = QStringLiteral(".");
+}
+
+LocaleForms LocaleForms::hungarian()
+{
+    return LocaleForms(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
+
+LocaleForms LocaleForms::usEnglish()
+{
+    return LocaleForms(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+double LocaleForms::toNumber(const QString &text) const
+{
+    bool ok = false;
+    const double value = m_locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        throw AppError::invalidFloat(text);
+    return value;
+}
+
+qint32 LocaleForms::toWhole(const QString &text) const
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    if (!pattern.match(text).hasMatch())
+        throw AppError::invalidInteger(text);
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw AppError::invalidInteger(text);
+    return static_cast<qint32>(value);
+}
+
+QDateTime LocaleForms::toDateTime(const QString &text) const
+{
+    const QString sep = QRegularExpression::escape(m_dateSeparator);
+    const QRegularExpression datePattern(
+        QStringLiteral("^\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})(?:\\s*%1)?(?:\\s+(\\S.*))?\\s*$").arg(sep));
+    const auto match = datePattern.match(text);
+    if (!match.hasMatch())
+        throw AppError::invalidDate(text);
+
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = match.captured(i + 1);
+        const int value = part.toInt();
+        switch (m_dateOrder.at(i).unicode()) {
+        case 'y':
+            // Two-digit years as the date pickers read them: 1941 to 2040.
+            year = part.size() <= 2 ? (value <= 40 ? 2000 + value : 1900 + value) : value;
+            break;
+        case 'm':
+            if (part.size() > 2)
+                throw AppError::invalidDate(text);
+            month = value;
+            break;
+        default:
+            if (part.size() > 2)
+                throw AppError::invalidDate(text);
+            day = value;
+            break;
+        }
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1)
+        throw AppError::invalidDate(text);
+
+    QTime time(0, 0);
+    const QString timeText = match.captured(4).trimmed();
+    if (!timeText.isEmpty()) {
+        static const QRegularExpression timePattern(
+            QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2})(?:[.,]([0-9]{1,3}))?)?\\s*(\\S+)?$"));
+        const auto t = timePattern.match(timeText);
+        if (!t.hasMatch())
+            throw AppError::invalidDate(text);
+        int hour = t.captured(1).toInt();
+        const QString marker = t.captured(5);
+        if (!marker.isEmpty()) {
+            const bool am = marker.compare(m_locale.amText(), Qt::CaseInsensitive) == 0
+                || marker.compare(QStringLiteral("AM"), Qt::CaseInsensitive) == 0;
+            const bool pm = marker.compare(m_locale.pmText(), Qt::CaseInsensitive) == 0
+                || marker.compare(QStringLiteral("PM"), Qt::CaseInsensitive) == 0;
+            if ((!am && !pm) || hour < 1 || hour > 12)
+                throw AppError::invalidDate(text);
+            hour = hour % 12 + (pm ? 12 : 0);
+        }
+        QString msText = t.captured(4);
+        while (!msText.isEmpty() && msText.size() < 3)
+            msText += u'0';
+        time = QTime(hour, t.captured(2).toInt(), t.captured(3).toInt(), msText.toInt());
+        if (!time.isValid())
+            throw AppError::invalidDate(text);
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString LocaleForms::fromDateTime(const QDateTime &value) const
+{
+    QString text = m_locale.toString(value.date(), m_dateFormat);
+    if (value.time() != QTime(0, 0))
+        text += u' ' + m_locale.toString(value.time(), m_timeFormat);
+    return text;
+}
+
+QString LocaleForms::timestamp(const QDateTime &now) const
+{
+    return fromDateTime(now);
+}
+
+QString LocaleForms::fromNumber(double value) const
+{
+    checked(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text[point] = m_decimal;
+    return text;
+}
+
+QString LocaleForms::rounded(double value)
+{
+    checked(value);
+    // nearbyint honours the default rounding mode: to nearest, ties to even.
+    const double r = std::nearbyint(value);
+    if (r == 0)
+        return QStringLiteral("0");
+    return QString::number(r, 'f', 0);
+}
+
+qint64 LocaleForms::daysBetween(const QDateTime &a, const QDateTime &b)
+{
+    const qint64 msA = a.date().toJulianDay() * 86400000LL + a.time().msecsSinceStartOfDay();
+    const qint64 msB = b.date().toJulianDay() * 86400000LL + b.time().msecsSinceStartOfDay();
+    const qint64 diff = msA > msB ? msA - msB : msB - msA;
+    return diff / 86400000LL;
+}
+
+double LocaleForms::divide(double a, double b)
+{
+    if (b == 0) {
+        if (a == 0 || std::isnan(a))
+            throw AppError::invalidOperation();
+        throw AppError::divisionByZero();
+    }
+    return checked(a / b);
+}
+
+double LocaleForms::checked(double value)
+{
+    if (!std::isfinite(value))
+        throw AppError::invalidOperation();
+    return value;
+}
+
+QDateTime LocaleForms::makeDateTime(int year, int month, int day, int h, int m, int s, int ms)
+{
+    return QDateTime(QDate(year, month, day), QTime(h, m, s, ms), Qt::UTC);
+}

@@ -1,0 +1,73 @@
+#include "CliCommands.h"
+
+#include "CsvTable.h"
+#include "ErrorLog.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Every error line goes to standard error as it is written.
+void echoToStandardError(ErrorLog &log, QTextStream &err)
+{
+    QObject::connect(&log, &ErrorLog::lineAppended, &log, [&err](const QString &line) {
+        err << line << '\n';
+        err.flush();
+    });
+}
+
+} // namespace
+
+const QList<CliVerb> &cliVerbs()
+{
+    static const QList<CliVerb> verbs = {
+        {QStringLiteral("resave"), QStringLiteral("resave BILLFILE"),
+         QStringLiteral("load the bill file as the program does and write it back"), runResave},
+    };
+    return verbs;
+}
+
+QString cliUsage()
+{
+    QString text = QStringLiteral("Usage: kalvinor-cli VERB ARGUMENTS...\n\nVerbs:\n");
+    for (const CliVerb &verb : cliVerbs())
+        text += QStringLiteral("  %1\n      %2\n").arg(verb.synopsis, -40).arg(verb.description);
+    text += QStringLiteral("\nError lines go to standard error. Exit status: 0 when none was written, "
+                           "1 when any was, 2 for a usage error.\n");
+    return text;
+}
+
+int runCli(const QStringList &arguments, CliContext &context)
+{
+    if (arguments.isEmpty()) {
+        context.err << cliUsage();
+        return kUsageError;
+    }
+    const QString &verbName = arguments.first();
+    if (verbName == QStringLiteral("--help") || verbName == QStringLiteral("-h") || verbName == QStringLiteral("help")) {
+        context.out << cliUsage();
+        return 0;
+    }
+    for (const CliVerb &verb : cliVerbs()) {
+        if (verb.name == verbName)
+            return verb.run(arguments.mid(1), context);
+    }
+    context.err << QStringLiteral("Unknown verb \"%1\".\n\n").arg(verbName) << cliUsage();
+    return kUsageError;
+}
+
+int runResave(const QStringList &args, CliContext &context)
+{
+    if (args.size() != 1) {
+        context.err << QStringLiteral("Usage: kalvinor-cli resave BILLFILE\n");
+        return kUsageError;
+    }
+    ErrorLog log(context.forms);
+    echoToStandardError(log, context.err);
+    CsvTable table(QStringLiteral("CsvData1"), context.forms);
+    table.setFileName(args.first());
+    // A file that fails to load stays closed, and a closed table writes nothing.
+    if (log.guard([&] { table.open(); }))
+        log.guard([&] { table.close(); });
+    return log.lines().isEmpty() ? 0 : 1;
+}
