@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ChartPoints.h"
+#include "CsvTable.h"
+#include "ErrorLog.h"
+#include "IniFile.h"
+#include "LocaleForms.h"
+#include "UserPrompts.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// What the main window owns for its whole run, without any widget: the bill
+// table and the discount table, the settings, the message list, the status
+// bar path, the selected bill, the closed-flag toggle, the standing-data
+// lines and the chart's point lists. The window's handlers call these
+// methods; tests and kalvinor-cli drive them without a screen.
+class BillWorkspace
+{
+public:
+    enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+
+    BillWorkspace(const LocaleForms &forms, UserPrompts &prompts);
+    ~BillWorkspace();
+    BillWorkspace(const BillWorkspace &) = delete;
+    BillWorkspace &operator=(const BillWorkspace &) = delete;
+
+    CsvTable &CsvData1() { return m_bills; }
+    CsvTable &CSVData2() { return m_discounts; }
+    ErrorLog &errorlog() { return m_errorlog; }
+    UserPrompts &prompts() { return m_prompts; }
+    const LocaleForms &forms() const { return m_forms; }
+
+    // Owned once the shell has created it; may stay null when creation failed.
+    IniFile *settings() const { return m_settings.get(); }
+    void setSettings(std::unique_ptr<IniFile> settings);
+
+    // The text of the status bar's only panel: the open bill file's full path.
+    const QString &statusBarPath() const { return m_statusBarPath; }
+    void setStatusBarPath(const QString &path);
+
+    int selectedrec = 0;
+    bool closedtoggle = false;
+    bool newplace = false;
+    QStringList savedata;
+    QList<ChartPoint> ListChartSource1;
+    QList<ChartPoint> ListChartSource2;
+
+    // Hooks installed on CsvData1 by the constructor, so every store and
+    // delete saves, whatever causes it.
+    void CsvData1BeforePost(CsvTable &table);
+    void CsvData1AfterPost(CsvTable &table);
+    void CsvData1AfterDelete(CsvTable &table);
+
+    // Added behaviour after a navigator button's standard action.
+    void navigator1Click(NavButton button);
+    // The navigator's standard action for a button followed by navigator1Click,
+    // as pressing the button does (the delete question goes through prompts()).
+    void pressNavigator1(NavButton button);
+
+    // The five flag toggles of the bill grid's popup menu.
+    void openingClick();
+    void closingClick();
+    void closedClick();
+    void paidClick();
+    void MenuItem1Click();
+
+    // Rebuilds both point lists from the whole bill table; never throws.
+    void refreshchart();
+    void MenuItem2Click();
+
+    // Moves CsvData1 to selectedrec when it names a bill; otherwise leaves
+    // the current bill where it is. Throws what the move throws.
+    void moveToSelectedRecord();
+
+    // Called after every chart rebuild (the window redraws the chart) and
+    // after every status bar change.
+    std::function<void()> chartChanged;
+    std::function<void()> statusBarChanged;
+
+private:
+    LocaleForms m_forms;
+    UserPrompts &m_prompts;
+    ErrorLog m_errorlog;
+    CsvTable m_bills;
+    CsvTable m_discounts;
+    std::unique_ptr<IniFile> m_settings;
+    QString m_statusBarPath;
+};

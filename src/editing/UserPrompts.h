@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Every question or notice that needs a person goes through this seam, so
+// tests answer it with scripted replies and never wait on a modal window.
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    // A plain message box with one text and an OK button.
+    virtual void showMessage(const QString &text) = 0;
+    // A Yes/No confirmation; closing the box counts as No.
+    virtual bool askYesNo(const QString &text) = 0;
+    // An OK/Cancel question, such as the navigator's "Delete record?".
+    virtual bool askOkCancel(const QString &text) = 0;
+    // File dialogs: the chosen name, or an empty text when cancelled.
+    virtual QString chooseOpenFile(const QString &startFolder, const QString &filter) = 0;
+    virtual QString chooseSaveFile(const QString &startFolder, const QString &filter) = 0;
+};
