@@ -31,7 +31,7 @@ QString cliUsage()
 {
     QString text = QStringLiteral("Usage: kalvinor-cli VERB ARGUMENTS...\n\nVerbs:\n");
     for (const CliVerb &verb : cliVerbs())
-        text += QStringLiteral("  %1\n      %2\n").arg(verb.synopsis, -40).arg(verb.description);
+        text += QStringLiteral("  %1\n      %2\n").arg(verb.synopsis, verb.description);
     text += QStringLiteral("\nError lines go to standard error. Exit status: 0 when none was written, "
                            "1 when any was, 2 for a usage error.\n");
     return text;

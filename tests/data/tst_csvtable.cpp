@@ -1,0 +1,461 @@
+#include "AppError.h"
+#include "BillFields.h"
+#include "CsvTable.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestCsvTable : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    // A table on a fresh file with the given content, opened.
+    std::unique_ptr<CsvTable> openOn(const QByteArray &content)
+    {
+        writeFile(m_file, content);
+        auto table = std::make_unique<CsvTable>(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+        table->setFileName(m_file);
+        table->open();
+        return table;
+    }
+
+    static QString errorText(const std::function<void()> &body)
+    {
+        try {
+            body();
+        } catch (const AppError &error) {
+            return error.text();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    static QStringList column(CsvTable &table, const QString &name)
+    {
+        QStringList values;
+        for (int r = 0; r < table.recordCount(); ++r)
+            values << table.storedText(r, table.findField(name));
+        return values;
+    }
+
+    static const QByteArray kThree;
+
+private slots:
+    void init() { m_file = m_dir.filePath(QStringLiteral("szamla.csv")); }
+
+    void newBillFileRoundTrip()
+    {
+        const QByteArray content = BillFields::newFileContent();
+        QCOMPARE(content.size(), 740);
+        QCOMPARE(BillFields::headerLine().size(), 738);
+        auto table = openOn(content);
+        QCOMPARE(table->fieldCount(), 39);
+        QCOMPARE(table->recordCount(), 0);
+        QVERIFY(table->atEnd());
+        QCOMPARE(table->recordNumber(), 0);
+
+        // The small k of the header still answers the capital-K name, and is kept.
+        QCOMPARE(table->fieldByName(BillFields::KedvezmenyMaradekMvm).name(),
+                 QStringLiteral("kedvezmény maradék MVM szerint"));
+        table->writeToFile(m_file);
+        QCOMPARE(readFile(m_file), content);
+        table->close();
+        QCOMPARE(readFile(m_file), content);
+        QVERIFY(!table->isOpen());
+    }
+
+    void shortLongAndEmptyLines()
+    {
+        QByteArray content = BillFields::newFileContent();
+        content += "1,2,3,4,5,6,7,8,9,10\r\n\r\nlast\r\n";
+        auto table = openOn(content);
+        QCOMPARE(table->recordCount(), 3);
+        QVERIFY(table->fieldHasValue(9));
+        QVERIFY(!table->fieldHasValue(10));
+        QCOMPARE(table->fieldText(10), QString());
+        table->next();
+        QVERIFY(table->fieldHasValue(0));
+        QVERIFY(!table->fieldHasValue(1));
+        table->close();
+
+        const QList<QByteArray> lines = readFile(m_file).split('\n');
+        QCOMPARE(lines.at(1), QByteArray("1,2,3,4,5,6,7,8,9,10") + QByteArray(29, ',') + '\r');
+        QCOMPARE(lines.at(2), QByteArray(38, ',') + '\r');
+    }
+
+    void surplusCellFailsTheOpen()
+    {
+        QByteArray content = BillFields::newFileContent() + QByteArray(39, ',') + "\r\n";
+        writeFile(m_file, content);
+        CsvTable table(QStringLiteral("CsvData1"));
+        table.setFileName(m_file);
+        QCOMPARE(errorText([&] { table.open(); }), QStringLiteral("List index (39) out of bounds"));
+        QVERIFY(!table.isOpen());
+        QCOMPARE(table.fileName(), m_file);
+        table.close(); // closed: writes nothing
+        QCOMPARE(readFile(m_file), content);
+    }
+
+    void openFailures()
+    {
+        CsvTable table(QStringLiteral("CsvData1"));
+        table.setFileName(m_dir.filePath(QStringLiteral("nincs.csv")));
+        QVERIFY(errorText([&] { table.open(); })
+                    .startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(table.fileName())));
+        QVERIFY(!table.isOpen());
+    }
+
+    void columnOrderKept()
+    {
+        const QByteArray content = "Záró dátum,Megjegyzés,Kezdő dátum\r\n2022. 08. 31.,\"a, b\",2022. 08. 01.\r\n";
+        auto table = openOn(content);
+        QCOMPARE(table->fieldByName(BillFields::KezdoDatum).text(), QStringLiteral("2022. 08. 01."));
+        QCOMPARE(table->fieldByName(BillFields::Megjegyzes).text(), QStringLiteral("a, b"));
+        table->close();
+        QCOMPARE(readFile(m_file), content);
+    }
+
+    void byteOrderMarkSkipped()
+    {
+        auto table = openOn("\xEF\xBB\xBF" "Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n");
+        QCOMPARE(table->fieldByName(BillFields::KezdoDatum).text(), QStringLiteral("2022. 08. 01."));
+        table->close();
+        QCOMPARE(readFile(m_file), QByteArray("Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n"));
+    }
+
+    void fieldValues()
+    {
+        auto table = openOn("a,b,c\r\n1\r\n");
+        CsvField a = table->fieldByName("A");
+        CsvField b = table->fieldByName("b");
+        QCOMPARE(errorText([&] { a.setText("x"); }),
+                 QStringLiteral("CsvData1 : Operation not allowed, dataset \"CsvData1\" is not in an edit or insert state."));
+        QCOMPARE(errorText([&] { table->fieldByName("d"); }), QStringLiteral("CsvData1 : Field not found : \"d\""));
+
+        table->edit();
+        a.setText(QString(300, u'x'));
+        QCOMPARE(a.bytes().size(), 255);
+        a.setText(QString(254, u'x') + QStringLiteral("ő"));
+        QCOMPARE(a.text(), QString(254, u'x'));
+
+        QVERIFY(!b.hasValue());
+        b.setText(QString());
+        QVERIFY(b.hasValue());
+        b.clear();
+        QVERIFY(!b.hasValue());
+
+        b.setNumber(12.5);
+        QCOMPARE(b.text(), QStringLiteral("12,5"));
+        QCOMPARE(b.asNumber(), 12.5);
+        b.setDate(LocaleForms::makeDateTime(2022, 8, 1));
+        QCOMPARE(b.text(), QStringLiteral("2022. 08. 01."));
+        QCOMPARE(b.asDate(), LocaleForms::makeDateTime(2022, 8, 1));
+        b.setText("x");
+        QCOMPARE(errorText([&] { b.asNumber(); }), QStringLiteral("\"x\" is an invalid float"));
+        QCOMPARE(errorText([&] { b.asWhole(); }), QStringLiteral("\"x\" is an invalid integer"));
+        QVERIFY(errorText([&] { b.asDate(); }).contains(QStringLiteral("\"x\"")));
+        table->post();
+        table->close();
+        QCOMPARE(readFile(m_file), QByteArray("a,b,c\r\n") + QByteArray(255 - 1, 'x') + ",x,\r\n");
+    }
+
+    void cursor()
+    {
+        auto table = openOn(kThree);
+        QCOMPARE(table->recordNumber(), 1);
+        QVERIFY(!table->atEnd());
+        table->next();
+        table->next();
+        QCOMPARE(table->recordNumber(), 3);
+        QVERIFY(!table->atEnd());
+        table->next();
+        QVERIFY(table->atEnd());
+        QCOMPARE(table->recordNumber(), 3);
+        table->prior();
+        QVERIFY(!table->atEnd());
+        QCOMPARE(table->recordNumber(), 2);
+        table->first();
+        table->prior();
+        QCOMPARE(table->recordNumber(), 1);
+        table->last();
+        QCOMPARE(table->recordNumber(), 3);
+        QVERIFY(!table->atEnd());
+
+        for (int bad : {0, 4, -1})
+            QCOMPARE(errorText([&] { table->setRecordNumber(bad); }),
+                     QStringLiteral("CsvData1 : Could not find the requested record."));
+        table->setRecordNumber(2);
+        QCOMPARE(table->fieldText(0), QStringLiteral("b"));
+
+        table->writeToFile(m_file);
+        QCOMPARE(table->recordNumber(), 1);
+
+        table->close();
+        const QString inactive = QStringLiteral("CsvData1 : Operation cannot be performed on an inactive dataset");
+        QCOMPARE(errorText([&] { table->first(); }), inactive);
+        QCOMPARE(errorText([&] { table->edit(); }), inactive);
+        QCOMPARE(errorText([&] { table->recordNumber(); }), inactive);
+        QCOMPARE(errorText([&] { table->post(); }), inactive);
+        QCOMPARE(errorText([&] { table->writeToFile(m_file); }), inactive);
+    }
+
+    void emptyTable()
+    {
+        auto table = openOn("name\r\n");
+        QVERIFY(table->atEnd());
+        table->first();
+        QVERIFY(table->atEnd());
+        table->next();
+        QCOMPARE(table->recordNumber(), 0);
+        // Editing an empty table starts a new row.
+        table->edit();
+        QCOMPARE(table->state(), CsvTable::State::Insert);
+        table->setFieldText(0, "only");
+        table->post();
+        QCOMPARE(table->recordCount(), 1);
+        QCOMPARE(table->recordNumber(), 1);
+    }
+
+    void insertAppendCancel()
+    {
+        auto table = openOn(kThree);
+        table->setRecordNumber(2);
+        table->insert();
+        QCOMPARE(table->state(), CsvTable::State::Insert);
+        QCOMPARE(table->recordNumber(), 0);
+        QCOMPARE(table->recordCount(), 3);
+        table->cancel();
+        QCOMPARE(table->recordNumber(), 2);
+        QCOMPARE(table->recordCount(), 3);
+
+        table->insert();
+        table->setFieldText(0, "new");
+        table->post();
+        QCOMPARE(column(*table, "name"), (QStringList{"a", "new", "b", "c"}));
+        QCOMPARE(table->recordNumber(), 2);
+
+        // An untouched new row is dropped by the next append, which adds at the end.
+        table->insert();
+        table->append();
+        table->setFieldText(0, "end");
+        table->post();
+        QCOMPARE(column(*table, "name"), (QStringList{"a", "new", "b", "c", "end"}));
+        QCOMPARE(table->recordNumber(), 5);
+
+        table->append();
+        table->cancel();
+        QCOMPARE(table->recordNumber(), 5);
+    }
+
+    void movesFinishPendingEdits()
+    {
+        auto table = openOn(kThree);
+        int stores = 0;
+        table->setAfterPost([&](CsvTable &) { ++stores; });
+
+        table->edit();
+        table->next(); // unchanged: cancelled, not stored
+        QCOMPARE(stores, 0);
+        QCOMPARE(table->state(), CsvTable::State::Browse);
+        QCOMPARE(table->recordNumber(), 2);
+
+        table->edit();
+        table->setFieldText(0, "B");
+        table->next();
+        QCOMPARE(stores, 1);
+        QCOMPARE(table->recordNumber(), 3);
+        QCOMPARE(column(*table, "name"), (QStringList{"a", "B", "c"}));
+
+        // Writing the same value still counts as a change.
+        table->edit();
+        table->setFieldText(0, "c");
+        table->setRecordNumber(1);
+        QCOMPARE(stores, 2);
+
+        table->append();
+        table->first(); // untouched new row: dropped
+        QCOMPARE(table->recordCount(), 3);
+        QCOMPARE(stores, 2);
+    }
+
+    void storeOrderAndHooks()
+    {
+        auto table = openOn(kThree);
+        QStringList order;
+        table->addObserver([&](CsvTable &t, const TableEvent &e) {
+            if (e.kind == TableEvent::Kind::Reread)
+                order << QStringLiteral("observers:") + t.storedText(1, 0);
+        });
+        table->setBeforePost([&](CsvTable &t) { order << QStringLiteral("before:") + t.fieldText(0); });
+        table->setAfterPost([&](CsvTable &t) { order << QStringLiteral("after:") + t.storedText(1, 0); });
+        table->setRecordNumber(2);
+        table->edit();
+        table->setFieldText(0, "X");
+        table->post();
+        QCOMPARE(order, (QStringList{"before:X", "observers:X", "after:X"}));
+    }
+
+    void beforePostMayCancel()
+    {
+        auto table = openOn(kThree);
+        int afters = 0;
+        table->setBeforePost([](CsvTable &t) { t.cancel(); });
+        table->setAfterPost([&](CsvTable &) { ++afters; });
+        table->setRecordNumber(2);
+        table->edit();
+        table->setFieldText(0, "X");
+        table->post();
+        QCOMPARE(afters, 1);
+        QCOMPARE(table->state(), CsvTable::State::Browse);
+        QCOMPARE(column(*table, "name"), (QStringList{"a", "b", "c"}));
+
+        table->append();
+        table->setFieldText(0, "new");
+        table->post();
+        QCOMPARE(afters, 2);
+        QCOMPARE(table->recordCount(), 3);
+    }
+
+    void beforePostFailureKeepsTheEdit()
+    {
+        auto table = openOn(kThree);
+        bool afterRan = false;
+        table->setBeforePost([](CsvTable &t) { throw t.tableError("no"); });
+        table->setAfterPost([&](CsvTable &) { afterRan = true; });
+        table->edit();
+        table->setFieldText(0, "X");
+        QCOMPARE(errorText([&] { table->post(); }), QStringLiteral("CsvData1 : no"));
+        QCOMPARE(table->state(), CsvTable::State::Edit);
+        QCOMPARE(table->fieldText(0), QStringLiteral("X"));
+        QVERIFY(!afterRan);
+
+        // The write stops at finishing the edit; the file keeps its content.
+        QVERIFY(errorText([&] { table->writeToFile(m_file); }) == QStringLiteral("CsvData1 : no"));
+        QCOMPARE(readFile(m_file), kThree);
+    }
+
+    void observerFailures()
+    {
+        writeFile(m_file, kThree);
+        CsvTable table(QStringLiteral("CsvData1"));
+        table.setFileName(m_file);
+        bool fail = true;
+        int told = 0;
+        table.addObserver([&](CsvTable &, const TableEvent &) {
+            if (fail)
+                throw AppError(AppError::Kind::Conversion, "picker");
+        });
+        table.addObserver([&](CsvTable &, const TableEvent &) { ++told; });
+        QCOMPARE(errorText([&] { table.open(); }), QStringLiteral("picker"));
+        QVERIFY(table.isOpen());
+        QCOMPARE(told, 1); // the others still hear of it
+
+        bool afterRan = false;
+        table.setAfterPost([&](CsvTable &) { afterRan = true; });
+        fail = false;
+        table.edit();
+        table.setFieldText(0, "X");
+        fail = true;
+        QCOMPARE(errorText([&] { table.post(); }), QStringLiteral("picker"));
+        QCOMPARE(table.state(), CsvTable::State::Browse);
+        QCOMPARE(table.storedText(0, 0), QStringLiteral("X"));
+        QVERIFY(!afterRan);
+    }
+
+    void deleteRows()
+    {
+        auto table = openOn(kThree);
+        int deletes = 0;
+        table->setAfterDelete([&](CsvTable &t) {
+            ++deletes;
+            t.writeToFile(t.fileName());
+        });
+        table->setRecordNumber(3);
+        table->remove();
+        QCOMPARE(table->recordNumber(), 1); // the write moved to the first row
+        QCOMPARE(deletes, 1);
+        QCOMPARE(readFile(m_file), QByteArray("name\r\na\r\nb\r\n"));
+
+        table->setAfterDelete([&](CsvTable &) { ++deletes; });
+        table->setRecordNumber(1);
+        table->remove();
+        QCOMPARE(table->fieldText(0), QStringLiteral("b"));
+
+        // A row still being inserted is only dropped.
+        table->append();
+        table->setFieldText(0, "new");
+        table->remove();
+        QCOMPARE(deletes, 2);
+        QCOMPARE(table->recordCount(), 1);
+        table->remove();
+        QCOMPARE(table->recordCount(), 0);
+        QVERIFY(table->atEnd());
+        QCOMPARE(errorText([&] { table->remove(); }),
+                 QStringLiteral("CsvData1 : Operation cannot be performed on an empty dataset"));
+    }
+
+    void closeWritesStoredValuesOnly()
+    {
+        auto table = openOn(kThree);
+        table->setRecordNumber(2);
+        table->edit();
+        table->setFieldText(0, "typed");
+        table->close();
+        QCOMPARE(readFile(m_file), kThree);
+
+        table = openOn(kThree);
+        table->append();
+        table->setFieldText(0, "typed");
+        table->close();
+        QCOMPARE(readFile(m_file), kThree);
+    }
+
+    void changeLogAndFailedWrites()
+    {
+        auto table = openOn(kThree);
+        table->edit();
+        table->setFieldText(0, "A");
+        table->post();
+        QCOMPARE(table->pendingChangeCount(), 1);
+
+        const QString missingFolder = m_dir.filePath(QStringLiteral("nincs/szamla.csv"));
+        QVERIFY(errorText([&] { table->writeToFile(missingFolder); })
+                    .startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(missingFolder)));
+        QVERIFY(errorText([&] { table->commitPendingUpdates(); }).startsWith(QStringLiteral("CsvData1 : ")));
+
+        // A folder standing where the file should be: refused, nothing left behind.
+        const QString folderInTheWay = m_dir.filePath(QStringLiteral("mappa.csv"));
+        QDir().mkpath(folderInTheWay);
+        QVERIFY(errorText([&] { table->writeToFile(folderInTheWay); }).startsWith(QStringLiteral("Unable to create")));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("szamla.csv")});
+
+        // The stored change reaches the file with the next write that succeeds.
+        table->writeToFile(m_file);
+        QCOMPARE(table->pendingChangeCount(), 0);
+        table->commitPendingUpdates();
+        QCOMPARE(readFile(m_file), QByteArray("name\r\nA\r\nb\r\nc\r\n"));
+    }
+
+    void closeFailureKeepsTheTableOpen()
+    {
+        auto table = openOn(kThree);
+        QFile::remove(m_file);
+        QDir().mkpath(m_file); // a folder where the file was
+        QVERIFY(errorText([&] { table->close(); }).startsWith(QStringLiteral("Unable to create file")));
+        QVERIFY(table->isOpen());
+        QCOMPARE(table->recordCount(), 3);
+        QDir(m_file).removeRecursively();
+        table->close();
+        QCOMPARE(readFile(m_file), kThree);
+    }
+};
+
+const QByteArray TestCsvTable::kThree = "name\r\na\r\nb\r\nc\r\n";
+
+QTEST_GUILESS_MAIN(TestCsvTable)
+#include "tst_csvtable.moc"

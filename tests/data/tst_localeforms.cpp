@@ -1,0 +1,272 @@
+#include "AppError.h"
+#include "LocaleForms.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class TestLocaleForms : public QObject
+{
+    Q_OBJECT
+
+private:
+    static LocaleForms forms(const QString &name)
+    {
+        return name == QStringLiteral("hu") ? LocaleForms::hungarian() : LocaleForms::usEnglish();
+    }
+
+private slots:
+    void readNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("hu comma") << "hu" << "1,0256" << true << 1.0256;
+        QTest::newRow("hu whole") << "hu" << "5100" << true << 5100.0;
+        QTest::newRow("hu negative") << "hu" << "-2519" << true << -2519.0;
+        QTest::newRow("hu point is not a separator") << "hu" << "1.5" << false << 0.0;
+        QTest::newRow("hu group separator refused") << "hu" << "1 000,5" << false << 0.0;
+        QTest::newRow("hu nbsp group separator refused") << "hu" << QString::fromUtf8("1\u00a0000,5") << false << 0.0;
+        QTest::newRow("en point") << "en" << "1.0256" << true << 1.0256;
+        QTest::newRow("en comma is a group separator, refused") << "en" << "1,000.5" << false << 0.0;
+        QTest::newRow("en comma decimal refused") << "en" << "1,5" << false << 0.0;
+        QTest::newRow("empty") << "hu" << "" << false << 0.0;
+        QTest::newRow("letters") << "en" << "abc" << false << 0.0;
+        QTest::newRow("infinity is not a number") << "en" << "inf" << false << 0.0;
+        QTest::newRow("nan is not a number") << "hu" << "nan" << false << 0.0;
+        QTest::newRow("overflow") << "en" << "1e999" << false << 0.0;
+    }
+
+    void readNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, expected);
+        try {
+            const double value = forms(locale).toNumber(text);
+            QVERIFY2(valid, qPrintable(QStringLiteral("accepted as %1").arg(value)));
+            QCOMPARE(value, expected);
+        } catch (const AppError &error) {
+            QVERIFY2(!valid, qPrintable(error.text()));
+            QCOMPARE(error.kind(), AppError::Kind::Conversion);
+            QCOMPARE(error.text(), QStringLiteral("\"%1\" is an invalid float").arg(text));
+        }
+    }
+
+    void readWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("year") << "2024" << true << 2024;
+        QTest::newRow("leading zero") << "02024" << true << 2024;
+        QTest::newRow("signs") << "-5" << true << -5;
+        QTest::newRow("plus") << "+7" << true << 7;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("past 32 bits") << "2147483648" << false << 0;
+        QTest::newRow("decimal") << "1,5" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("trailing letters") << "12a" << false << 0;
+        QTest::newRow("hex is not decimal") << "0x10" << false << 0;
+    }
+
+    void readWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, expected);
+        for (const auto &f : {LocaleForms::hungarian(), LocaleForms::usEnglish()}) {
+            try {
+                QCOMPARE(f.toWhole(text), expected);
+                QVERIFY(valid);
+            } catch (const AppError &error) {
+                QVERIFY2(!valid, qPrintable(error.text()));
+                QCOMPARE(error.text(), QStringLiteral("\"%1\" is an invalid integer").arg(text));
+            }
+        }
+    }
+
+    void readDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: must fail
+
+        const QDateTime aug1 = LocaleForms::makeDateTime(2022, 8, 1);
+        QTest::newRow("hu as written") << "hu" << "2022. 08. 01." << aug1;
+        QTest::newRow("hu no zeros, no blanks") << "hu" << "2022.8.1" << aug1;
+        QTest::newRow("hu no trailing dot") << "hu" << "2022. 08. 01" << aug1;
+        QTest::newRow("hu surrounding blanks") << "hu" << " 2022. 8. 1. " << aug1;
+        QTest::newRow("hu with time") << "hu" << "2022. 08. 01. 13:05:07"
+                                      << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
+        QTest::newRow("hu with short time") << "hu" << "2022.08.01 6:30" << LocaleForms::makeDateTime(2022, 8, 1, 6, 30);
+        QTest::newRow("hu 30 February") << "hu" << "2022. 02. 30." << QDateTime();
+        QTest::newRow("hu US order") << "hu" << "8/1/22" << QDateTime();
+        QTest::newRow("hu empty") << "hu" << "" << QDateTime();
+        QTest::newRow("hu words") << "hu" << "tegnap" << QDateTime();
+        QTest::newRow("hu bad time") << "hu" << "2022. 08. 01. 25:00" << QDateTime();
+        QTest::newRow("en two-digit year") << "en" << "8/1/22" << aug1;
+        QTest::newRow("en four-digit year") << "en" << "08/01/2022" << aug1;
+        QTest::newRow("en 41 is 1941") << "en" << "8/1/41" << LocaleForms::makeDateTime(1941, 8, 1);
+        QTest::newRow("en 40 is 2040") << "en" << "8/1/40" << LocaleForms::makeDateTime(2040, 8, 1);
+        QTest::newRow("en pm time") << "en" << "8/1/22 1:05:07 PM" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
+        QTest::newRow("en 12 am is midnight") << "en" << "8/1/22 12:00:00 AM" << aug1;
+        QTest::newRow("en month 13") << "en" << "13/1/2022" << QDateTime();
+        QTest::newRow("en Hungarian order") << "en" << "2022. 08. 01." << QDateTime();
+    }
+
+    void readDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        try {
+            const QDateTime value = forms(locale).toDateTime(text);
+            QVERIFY2(expected.isValid(), qPrintable(value.toString(Qt::ISODate)));
+            QCOMPARE(value, expected);
+        } catch (const AppError &error) {
+            QVERIFY2(!expected.isValid(), qPrintable(error.text()));
+            QCOMPARE(error.kind(), AppError::Kind::Conversion);
+            QVERIFY(error.text().contains(text));
+        }
+    }
+
+    void writeDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("hu date") << "hu" << LocaleForms::makeDateTime(2022, 8, 1) << "2022. 08. 01.";
+        QTest::newRow("hu date and time") << "hu" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7)
+                                          << "2022. 08. 01. 13:05:07";
+        QTest::newRow("en date") << "en" << LocaleForms::makeDateTime(2022, 8, 1) << "8/1/22";
+        QTest::newRow("en date and time") << "en" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7)
+                                          << "8/1/22 1:05:07 PM";
+        QTest::newRow("a millisecond past midnight keeps the time")
+            << "hu" << LocaleForms::makeDateTime(2022, 8, 1, 0, 0, 0, 1) << "2022. 08. 01. 0:00:00";
+    }
+
+    void writeDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, value);
+        QFETCH(QString, expected);
+        const LocaleForms f = forms(locale);
+        QCOMPARE(f.fromDateTime(value), expected);
+        QCOMPARE(f.timestamp(value), expected);
+        // What is written reads back as the same day and second.
+        QCOMPARE(f.toDateTime(expected).toSecsSinceEpoch(), value.toSecsSinceEpoch());
+    }
+
+    void writeNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("hungarian");
+        QTest::addColumn<QString>("english");
+
+        QTest::newRow("whole") << 12345.0 << "12345" << "12345";
+        QTest::newRow("half") << 12.5 << "12,5" << "12.5";
+        QTest::newRow("trailing zeros dropped") << 100.0 << "100" << "100";
+        QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3" << "0.3";
+        QTest::newRow("a third") << 1.0 / 3.0 << "0,333333333333333" << "0.333333333333333";
+        QTest::newRow("negative") << -2.5 << "-2,5" << "-2.5";
+        QTest::newRow("negative zero") << -0.0 << "0" << "0";
+        QTest::newRow("large") << 123456789012.25 << "123456789012,25" << "123456789012.25";
+    }
+
+    void writeNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, hungarian);
+        QFETCH(QString, english);
+        QCOMPARE(LocaleForms::hungarian().fromNumber(value), hungarian);
+        QCOMPARE(LocaleForms::usEnglish().fromNumber(value), english);
+        QCOMPARE(LocaleForms::hungarian().toNumber(hungarian), std::stod(english.toStdString()));
+    }
+
+    void roundHalfToEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("2.5") << 2.5 << "2";
+        QTest::newRow("3.5") << 3.5 << "4";
+        QTest::newRow("-2.5") << -2.5 << "-2";
+        QTest::newRow("146.5") << 146.5 << "146";
+        QTest::newRow("147.5") << 147.5 << "148";
+        QTest::newRow("146.8465") << 1729.0 / 365.0 * 31.0 << "147";
+        QTest::newRow("just below half") << 12.499999 << "12";
+        QTest::newRow("-0.4 has no sign") << -0.4 << "0";
+        QTest::newRow("-1.5") << -1.5 << "-2";
+        QTest::newRow("large, no separators") << 1234567.0 << "1234567";
+    }
+
+    void roundHalfToEven()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(LocaleForms::rounded(value), expected);
+    }
+
+    void nothingInfiniteIsWritten()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (double bad : {inf, -inf, nan}) {
+            QVERIFY_THROWS_EXCEPTION(AppError, LocaleForms::rounded(bad));
+            QVERIFY_THROWS_EXCEPTION(AppError, LocaleForms::hungarian().fromNumber(bad));
+        }
+        try {
+            LocaleForms::divide(1, 0);
+            QFAIL("division by zero went through");
+        } catch (const AppError &error) {
+            QCOMPARE(error.kind(), AppError::Kind::Math);
+            QCOMPARE(error.text(), QStringLiteral("Division by zero"));
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, LocaleForms::divide(0, 0));
+        QCOMPARE(LocaleForms::divide(1729, 365), 1729.0 / 365.0);
+    }
+
+    void daysBetween_data()
+    {
+        QTest::addColumn<QDateTime>("a");
+        QTest::addColumn<QDateTime>("b");
+        QTest::addColumn<qint64>("days");
+
+        QTest::newRow("August") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 31) << 30LL;
+        QTest::newRow("either order") << LocaleForms::makeDateTime(2022, 8, 31) << LocaleForms::makeDateTime(2022, 8, 1)
+                                      << 30LL;
+        QTest::newRow("same day") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 1) << 0LL;
+        QTest::newRow("30 days 20 hours") << LocaleForms::makeDateTime(2022, 8, 1)
+                                          << LocaleForms::makeDateTime(2022, 8, 31, 20) << 30LL;
+        QTest::newRow("discount year") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2023, 7, 31)
+                                       << 364LL;
+        QTest::newRow("leap discount year") << LocaleForms::makeDateTime(2023, 8, 1)
+                                            << LocaleForms::makeDateTime(2024, 7, 31) << 365LL;
+        QTest::newRow("across a clock change") << LocaleForms::makeDateTime(2022, 3, 1)
+                                               << LocaleForms::makeDateTime(2022, 4, 1) << 31LL;
+    }
+
+    void daysBetween()
+    {
+        QFETCH(QDateTime, a);
+        QFETCH(QDateTime, b);
+        QFETCH(qint64, days);
+        QCOMPARE(LocaleForms::daysBetween(a, b), days);
+    }
+
+    void longTimeHasNoZone()
+    {
+        QVERIFY(!LocaleForms::hungarian().longTimeFormat().contains(u't'));
+        QCOMPARE(LocaleForms::hungarian().longTimeFormat(), QStringLiteral("H:mm:ss"));
+        QCOMPARE(LocaleForms::usEnglish().longTimeFormat(), QStringLiteral("h:mm:ss AP"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocaleForms)
+#include "tst_localeforms.moc"

@@ -1,0 +1,131 @@
+#include "BillFields.h"
+#include "CliCommands.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestCliResave : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    struct Result
+    {
+        int status;
+        QString out;
+        QString err;
+    };
+
+    Result run(const QStringList &args)
+    {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        CliContext context{LocaleForms::hungarian(), m_dir.path(), outStream, errStream};
+        const int status = runCli(args, context);
+        outStream.flush();
+        errStream.flush();
+        return {status, out, err};
+    }
+
+private slots:
+    void resave_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorEnd");
+
+        const QByteArray header = BillFields::newFileContent();
+        QTest::newRow("header only: same bytes") << header << header << 0 << QString();
+        QTest::newRow("bills: same bytes") << header + "2022. 08. 01.,2022. 08. 31.,30,,\"1,5\"" + QByteArray(34, ',') + "\r\n"
+                                           << QByteArray() << 0 << QString();
+        QTest::newRow("normalised on the way") << QByteArray("a,b\nx\n\"1\n2\",y") << QByteArray("a,b\r\nx,\r\n\"1\r\n2\",y\r\n")
+                                               << 0 << QString();
+        QTest::newRow("40 cells: untouched") << header + QByteArray(39, ',') + "\r\n" << QByteArray() << 1
+                                             << " - ListIndexError - List index (39) out of bounds\n";
+        QTest::newRow("no header: untouched") << QByteArray("\r\nx\r\n") << QByteArray() << 1
+                                              << " - TableError - Missing (compatible) underlying dataset, can not open\n";
+    }
+
+    void resave()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, after);
+        QFETCH(int, status);
+        QFETCH(QString, errorEnd);
+        const QString file = m_dir.filePath(QStringLiteral("szamla.csv"));
+        writeFile(file, content);
+        const Result result = run({QStringLiteral("resave"), file});
+        QCOMPARE(result.status, status);
+        QCOMPARE(readFile(file), after.isNull() ? content : after);
+        if (errorEnd.isEmpty()) {
+            QCOMPARE(result.err, QString());
+        } else {
+            QCOMPARE(result.err.count(u'\n'), 1);
+            QVERIFY2(result.err.endsWith(errorEnd), qPrintable(result.err));
+        }
+    }
+
+    void missingFile()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("nincs.csv"));
+        const Result result = run({QStringLiteral("resave"), file});
+        QCOMPARE(result.status, 1);
+        QVERIFY(result.err.contains(QStringLiteral(" - FileOpenError - Unable to open file \"%1\": ").arg(file)));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("nothing") << QStringList{} << 2;
+        QTest::newRow("unknown verb") << QStringList{"frobnicate"} << 2;
+        QTest::newRow("resave without file") << QStringList{"resave"} << 2;
+        QTest::newRow("resave with two files") << QStringList{"resave", "a", "b"} << 2;
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        const Result result = run(args);
+        QCOMPARE(result.status, status);
+        QVERIFY(!(status == 0 ? result.out : result.err).isEmpty());
+    }
+
+    void helpListsEveryVerb()
+    {
+        const Result result = run({QStringLiteral("--help")});
+        for (const CliVerb &verb : cliVerbs())
+            QVERIFY2(result.out.contains(verb.synopsis), qPrintable(verb.name));
+    }
+
+    // The real executable, as a script would call it.
+    void executable()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("exe.csv"));
+        writeFile(file, BillFields::newFileContent() + QByteArray(39, ',') + "\r\n");
+        QProcess process;
+        process.start(QStringLiteral(KALVINOR_CLI), {QStringLiteral("resave"), file});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().endsWith("List index (39) out of bounds\n"));
+
+        process.start(QStringLiteral(KALVINOR_CLI), {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliResave)
+#include "tst_cli_resave.moc"
