@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <array>
+#include <cstring>
 
 namespace Csv {
 
@@ -26,23 +27,27 @@ inline bool isIn(const std::array<bool, 256> &table, char c)
     return table[static_cast<unsigned char>(c)];
 }
 
-// Walks a buffer cell by cell. Cells without quotes point into the input
-// (whose bytes lead the output buffer at the same offsets); cells with quotes
-// are decoded and appended to the output buffer.
+// Walks a buffer cell by cell. A cell without quotes is addressed where it
+// lies in the input; a cell with quotes is decoded into the extra buffer,
+// which is later appended to the input, so its offsets start at the input's size.
 class Reader
 {
 public:
     enum class End { Comma, LineEnd, Eof };
 
-    Reader(const QByteArray &input, QByteArray &output)
+    Reader(const QByteArray &input, QByteArray &extra)
         : m_p(input.constData())
         , m_n(input.size())
-        , m_out(output)
+        , m_out(extra)
     {
-        m_out.reserve(m_n + m_n / 8 + 64);
-        m_out.append(input);
         if (m_n >= 3 && m_p[0] == '\xEF' && m_p[1] == '\xBB' && m_p[2] == '\xBF')
             m_i = 3;
+    }
+
+    // The bytes of a cell found by readCell.
+    const char *data(qsizetype offset) const
+    {
+        return offset < m_n ? m_p + offset : m_out.constData() + (offset - m_n);
     }
 
     bool atEof() const { return m_i >= m_n; }
@@ -59,7 +64,8 @@ public:
             return finishCell();
         }
 
-        offset = m_out.size();
+        const qsizetype decodedStart = m_out.size();
+        offset = m_n + decodedStart;
         m_out.append(m_p + start, m_i - start);
         while (m_i < m_n) {
             const char c = m_p[m_i];
@@ -74,7 +80,7 @@ public:
                 m_out.append(m_p + seg, m_i - seg);
             }
         }
-        length = m_out.size() - offset;
+        length = m_out.size() - decodedStart;
         return finishCell();
     }
 
@@ -121,6 +127,20 @@ private:
     QByteArray &m_out;
 };
 
+// About as many rows as the file has line ends (files ending lines with a
+// lone CR are rare; for them the rows just grow as they are read).
+qsizetype countLines(const QByteArray &bytes)
+{
+    qsizetype lines = 1;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr) {
+        ++lines;
+        ++p;
+    }
+    return lines;
+}
+
 AppError tableError(const QString &text)
 {
     return AppError(AppError::Kind::Table, text);
@@ -157,10 +177,11 @@ bool sameFieldName(const QString &a, const QString &b)
     return true;
 }
 
-Content parse(const QByteArray &fileBytes)
+Content parse(QByteArray fileBytes)
 {
     Content content;
-    Reader reader(fileBytes, content.bytes);
+    QByteArray extra;
+    Reader reader(fileBytes, extra);
     if (reader.atEof() || reader.atLineEnd())
         throw tableError(QStringLiteral("Missing (compatible) underlying dataset, can not open"));
 
@@ -169,7 +190,7 @@ Content parse(const QByteArray &fileBytes)
     Reader::End end;
     do {
         end = reader.readCell(offset, length);
-        const QString name = QString::fromUtf8(content.bytes.constData() + offset, length);
+        const QString name = QString::fromUtf8(reader.data(offset), length);
         if (name.isEmpty())
             throw tableError(QStringLiteral("Field needs a name"));
         for (const QString &other : std::as_const(content.fieldNames)) {
@@ -179,29 +200,32 @@ Content parse(const QByteArray &fileBytes)
         content.fieldNames.append(name);
     } while (end == Reader::End::Comma);
 
-    const qsizetype fieldCount = content.fieldNames.size();
-    content.rows.reserve(static_cast<size_t>(fileBytes.size() / (fieldCount * 4 + 2) + 1));
+    const int fieldCount = static_cast<int>(content.fieldNames.size());
+    content.rows = RowStore(fieldCount);
+    // Every row ends with a line break, so their count bounds the rows.
+    content.rows.reserveRows(countLines(fileBytes));
     while (!reader.atEof()) {
-        Row row(static_cast<size_t>(fieldCount));
-        qsizetype index = 0;
+        Cell *row = content.rows.appendRow();
+        int index = 0;
         do {
             end = reader.readCell(offset, length);
             if (index >= fieldCount)
                 throw AppError(AppError::Kind::ListIndex, QStringLiteral("List index (%1) out of bounds").arg(index));
-            Cell &cell = row[static_cast<size_t>(index)];
+            Cell &cell = row[index];
             cell.offset = static_cast<quint32>(offset);
-            cell.length = static_cast<quint16>(cutUtf8(content.bytes.constData() + offset, length));
+            cell.length = static_cast<quint16>(cutUtf8(reader.data(offset), length));
             ++index;
         } while (end == Reader::End::Comma);
-        content.rows.push_back(std::move(row));
     }
+    content.bytes = std::move(fileBytes);
+    content.bytes.append(extra);
     return content;
 }
 
 QList<QList<QByteArray>> readLines(const QByteArray &fileBytes)
 {
-    QByteArray bytes;
-    Reader reader(fileBytes, bytes);
+    QByteArray extra;
+    Reader reader(fileBytes, extra);
     QList<QList<QByteArray>> lines;
     qsizetype offset = 0;
     qsizetype length = 0;
@@ -210,64 +234,104 @@ QList<QList<QByteArray>> readLines(const QByteArray &fileBytes)
         Reader::End end;
         do {
             end = reader.readCell(offset, length);
-            cells.append(QByteArray(bytes.constData() + offset, length));
+            cells.append(QByteArray(reader.data(offset), length));
         } while (end == Reader::End::Comma);
         lines.append(cells);
     }
     return lines;
 }
 
-void appendCell(QByteArray &out, const char *data, qsizetype length)
+namespace {
+
+bool needsQuotes(const char *data, qsizetype length)
 {
-    bool quote = length > 0
-        && (data[0] == ' ' || data[0] == '\t' || data[length - 1] == ' ' || data[length - 1] == '\t');
-    for (qsizetype i = 0; !quote && i < length; ++i)
-        quote = isIn(kNeedsQuote, data[i]);
-    if (!quote) {
-        out.append(data, length);
-        return;
-    }
-    out.append('"');
-    qsizetype seg = 0;
+    if (length == 0)
+        return false;
+    if (data[0] == ' ' || data[0] == '\t' || data[length - 1] == ' ' || data[length - 1] == '\t')
+        return true;
     for (qsizetype i = 0; i < length; ++i) {
-        const char c = data[i];
-        if (c != '"' && c != '\r' && c != '\n')
-            continue;
-        out.append(data + seg, i - seg);
-        if (c == '"') {
-            out.append("\"\"", 2);
-        } else {
-            out.append("\r\n", 2);
-            if (c == '\r' && i + 1 < length && data[i + 1] == '\n')
-                ++i;
-        }
-        seg = i + 1;
+        if (isIn(kNeedsQuote, data[i]))
+            return true;
     }
-    out.append(data + seg, length - seg);
-    out.append('"');
+    return false;
 }
 
-QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, const std::vector<Row> &rows)
+// Writes one cell at out and returns the end; out must have room for
+// 2 * length + 2 bytes (every byte may double, plus the quotes).
+char *writeCell(char *out, const char *data, qsizetype length)
+{
+    if (!needsQuotes(data, length)) {
+        std::memcpy(out, data, static_cast<size_t>(length));
+        return out + length;
+    }
+    *out++ = '"';
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            *out++ = '"';
+            *out++ = '"';
+        } else if (c == '\r' || c == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+            if (c == '\r' && i + 1 < length && data[i + 1] == '\n')
+                ++i;
+        } else {
+            *out++ = c;
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
+} // namespace
+
+void appendCell(QByteArray &out, const char *data, qsizetype length)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * length + 2);
+    char *end = writeCell(out.data() + start, data, length);
+    out.resize(end - out.constData());
+}
+
+QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, const RowStore &rows)
 {
     QByteArray out;
-    out.reserve(bytes.size() + static_cast<qsizetype>(rows.size()) * (fieldNames.size() + 2) + 1024);
     for (qsizetype i = 0; i < fieldNames.size(); ++i) {
         if (i > 0)
             out.append(',');
         appendCell(out, fieldNames.at(i).toUtf8());
     }
     out.append("\r\n", 2);
-    const char *base = bytes.constData();
-    for (const Row &row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                out.append(',');
-            const Cell &cell = row[i];
-            if (cell.hasValue())
-                appendCell(out, base + cell.offset, cell.length);
+
+    // One pass to size the buffer, one to fill it through a plain pointer:
+    // a file of 100,000 bills has four million cells.
+    const int fieldCount = rows.fieldCount();
+    const int rowCount = rows.rowCount();
+    qsizetype bound = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        const Cell *row = rows.row(r);
+        bound += static_cast<qsizetype>(fieldCount) * 3 + 2;
+        for (int i = 0; i < fieldCount; ++i) {
+            if (row[i].hasValue())
+                bound += 2 * row[i].length;
         }
-        out.append("\r\n", 2);
     }
+    const qsizetype headerSize = out.size();
+    out.resize(headerSize + bound);
+    char *p = out.data() + headerSize;
+    const char *base = bytes.constData();
+    for (int r = 0; r < rowCount; ++r) {
+        const Cell *row = rows.row(r);
+        for (int i = 0; i < fieldCount; ++i) {
+            if (i > 0)
+                *p++ = ',';
+            if (row[i].hasValue())
+                p = writeCell(p, base + row[i].offset, row[i].length);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    out.resize(p - out.constData());
     return out;
 }
 

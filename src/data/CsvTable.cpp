@@ -129,12 +129,24 @@ void CsvTable::open()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::fileOpen(m_fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // One read of the whole file into a buffer with room for the decoded
+    // quoted cells, which the parser appends: readAll() would grow it chunk
+    // by chunk, and a full buffer would be copied once more.
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(size + size / 8 + 1024);
+    bytes.resize(size);
+    const qint64 got = file.read(bytes.data(), size);
+    if (got < 0)
+        throw AppError::fileOpen(m_fileName, file.errorString());
+    bytes.truncate(got);
+    if (file.bytesAvailable() > 0 || !file.atEnd())
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError::fileOpen(m_fileName, file.errorString());
     file.close();
 
-    Csv::Content content = Csv::parse(bytes);
+    Csv::Content content = Csv::parse(std::move(bytes));
     m_fieldNames = std::move(content.fieldNames);
     m_bytes = std::move(content.bytes);
     m_rows = std::move(content.rows);
@@ -264,7 +276,7 @@ void CsvTable::edit()
         append();
         return;
     }
-    m_editRow = m_rows[static_cast<size_t>(m_current)];
+    m_editRow = m_rows.copyRow(m_current);
     m_modified = false;
     m_state = State::Edit;
     notify(TableEvent::Kind::StateChanged);
@@ -304,10 +316,10 @@ void CsvTable::post()
         m_beforePost(*this);
     // The hook may have cancelled: then the row current now is stored as it is.
     if (m_state == State::Edit) {
-        m_rows[static_cast<size_t>(m_current)] = std::move(m_editRow);
+        m_rows.setRow(m_current, m_editRow);
         ++m_changeLog;
     } else if (m_state == State::Insert) {
-        m_rows.insert(m_rows.begin() + m_current, std::move(m_editRow));
+        m_rows.insertRow(m_current, m_editRow);
         ++m_changeLog;
     }
     m_editRow.clear();
@@ -346,7 +358,7 @@ void CsvTable::remove()
     m_editRow.clear();
     m_modified = false;
     m_state = State::Browse;
-    m_rows.erase(m_rows.begin() + m_current);
+    m_rows.eraseRow(m_current);
     ++m_changeLog;
     m_current = std::min(m_current, recordCount() - 1);
     m_atEnd = m_rows.empty();
@@ -392,7 +404,7 @@ const Csv::Cell &CsvTable::currentCell(int field) const
         return m_editRow[static_cast<size_t>(field)];
     if (m_current < 0 || m_current >= recordCount())
         return none;
-    return m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(field)];
+    return m_rows.cell(m_current, field);
 }
 
 QByteArray CsvTable::fieldBytes(int field) const
@@ -452,7 +464,7 @@ QString CsvTable::storedText(int row, int field) const
 {
     if (!storedHasValue(row, field))
         return {};
-    const Csv::Cell &cell = m_rows[static_cast<size_t>(row)][static_cast<size_t>(field)];
+    const Csv::Cell &cell = m_rows.cell(row, field);
     return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
 }
 
@@ -460,5 +472,5 @@ bool CsvTable::storedHasValue(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return false;
-    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(field)].hasValue();
+    return m_rows.cell(row, field).hasValue();
 }

@@ -94,7 +94,7 @@ public:
     bool atEnd() const { return m_atEnd; }
     int recordNumber() const;
     void setRecordNumber(int number);
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return m_rows.rowCount(); }
     // Whether the row being edited or inserted has been written into.
     bool isModified() const { return m_modified; }
 
@@ -150,7 +150,7 @@ private:
 
     QStringList m_fieldNames;
     QByteArray m_bytes;
-    std::vector<Csv::Row> m_rows;
+    Csv::RowStore m_rows;
     // Index of the current row; while inserting, the place of the new row.
     int m_current = -1;
     bool m_atEnd = true;

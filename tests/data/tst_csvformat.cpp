@@ -20,7 +20,7 @@ private:
     // The value of field i of row r, or "<none>" for a field without value.
     static QByteArray cell(const Csv::Content &content, size_t r, size_t i)
     {
-        const Csv::Cell &c = content.rows.at(r).at(i);
+        const Csv::Cell &c = content.rows.cell(int(r), int(i));
         if (!c.hasValue())
             return "<none>";
         return QByteArray(content.bytes.constData() + c.offset, c.length);
@@ -107,7 +107,7 @@ private slots:
     {
         const Csv::Content content = Csv::parse("a,b,c\r\n1\r\n1,2,3\r\n\r\nx,,\r\n");
         QCOMPARE(content.fieldNames, (QStringList{"a", "b", "c"}));
-        QCOMPARE(content.rows.size(), size_t(4));
+        QCOMPARE(content.rows.rowCount(), 4);
         QCOMPARE(cell(content, 0, 0), QByteArray("1"));
         QCOMPARE(cell(content, 0, 1), QByteArray("<none>"));
         QCOMPARE(cell(content, 1, 2), QByteArray("3"));
