@@ -23,6 +23,8 @@ public:
     enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 
     BillWorkspace(const LocaleForms &forms, UserPrompts &prompts);
+    // Closes both tables, which writes each back to its own file, as the end
+    // of the program does. Observers of the tables must be gone by then.
     ~BillWorkspace();
     BillWorkspace(const BillWorkspace &) = delete;
     BillWorkspace &operator=(const BillWorkspace &) = delete;
@@ -54,7 +56,8 @@ public:
     void CsvData1AfterPost(CsvTable &table);
     void CsvData1AfterDelete(CsvTable &table);
 
-    // Added behaviour after a navigator button's standard action.
+    // Added behaviour after a navigator button's standard action. After a
+    // post it looks at the bill that store stored (lastStoredRecord()).
     void navigator1Click(NavButton button);
     // The navigator's standard action for a button followed by navigator1Click,
     // as pressing the button does (the delete question goes through prompts()).
@@ -74,6 +77,16 @@ public:
     // Moves CsvData1 to selectedrec when it names a bill; otherwise leaves
     // the current bill where it is. Throws what the move throws.
     void moveToSelectedRecord();
+    // Makes the given record number current when it names a bill; otherwise
+    // leaves the current bill where it is. Throws what the move throws.
+    void moveToKnownBill(int record);
+    // Whether a record number names a bill of CsvData1 (1 to the bill count).
+    bool namesBill(int record) const;
+    // The record number of the bill that the latest store stored, as the
+    // after-store hook saw it (0 when that store left no bill current). A
+    // handler that stored a bill it could not number beforehand, such as a
+    // new one, finds it here.
+    int lastStoredRecord() const { return m_storedRecord; }
 
     // Called after every chart rebuild (the window redraws the chart) and
     // after every status bar change.
@@ -88,4 +101,8 @@ private:
     CsvTable m_discounts;
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
+    int m_storedRecord = 0;
+
+    void postCheckAndReturn();
+    void refreshFromFile();
 };

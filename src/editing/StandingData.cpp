@@ -1,0 +1,88 @@
+#include "StandingData.h"
+
+#include "AppError.h"
+#include "BillFields.h"
+#include "CsvTable.h"
+#include "ProgramPaths.h"
+#include "SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+const QStringList &StandingData::fields()
+{
+    static const QStringList names = {
+        BillFields::AtalanyMennyiseg,
+        BillFields::KorrekciosTenyezo,
+        BillFields::Futoertek,
+        BillFields::ArkategoriaINettoAra,
+        BillFields::ArkategoriaIINettoAra,
+        BillFields::Alapdij,
+        BillFields::KedvezmenyEve,
+        BillFields::AtalanyKorrekciosTenyezo,
+        BillFields::AtalanyFutoertek,
+    };
+    return names;
+}
+
+QString StandingData::fileFor(const CsvTable &bills)
+{
+    return ProgramPaths::standingDataFile(bills.fileName());
+}
+
+QByteArray StandingData::toBytes(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+QStringList StandingData::parse(const QByteArray &bytes)
+{
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype n = bytes.size();
+    QStringList lines;
+    qsizetype start = i;
+    while (i < n) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.append(QString::fromUtf8(bytes.constData() + start, i - start));
+        i += (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < n)
+        lines.append(QString::fromUtf8(bytes.constData() + start, n - start));
+    return lines;
+}
+
+void StandingData::record(CsvTable &bills, QStringList &savedata)
+{
+    savedata.clear();
+    for (qsizetype i = 0; i < fields().size(); ++i)
+        savedata.append(QString());
+    for (qsizetype i = 0; i < fields().size(); ++i)
+        savedata[i] = bills.fieldByName(fields().at(i)).text();
+    SafeFile::write(fileFor(bills), toBytes(savedata));
+}
+
+void StandingData::carryInto(CsvTable &bills, QStringList &savedata)
+{
+    savedata.clear();
+    const QString fileName = fileFor(bills);
+    if (!QFileInfo::exists(fileName))
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::fileOpen(fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError::fileOpen(fileName, file.errorString());
+    savedata = parse(bytes);
+    // A file cut short by hand gives empty texts for the lines it lacks.
+    for (qsizetype i = 0; i < fields().size(); ++i)
+        bills.fieldByName(fields().at(i)).setText(savedata.value(i));
+}

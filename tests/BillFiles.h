@@ -1,0 +1,41 @@
+#pragma once
+
+// Bill files for tests, built from a few named fields per bill and written
+// exactly as the bill table writes them.
+
+#include "BillFields.h"
+#include "CsvFormat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace BillFiles {
+
+// Field name to text; fields left out are empty cells.
+using Bill = QMap<QString, QString>;
+
+inline QByteArray content(const QList<Bill> &bills, const QStringList &header = BillFields::headerNames())
+{
+    QByteArray out;
+    auto line = [&out](const QStringList &cells) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            Csv::appendCell(out, cells.at(i).toUtf8());
+        }
+        out += "\r\n";
+    };
+    line(header);
+    for (const Bill &bill : bills) {
+        QStringList cells;
+        for (const QString &name : header)
+            cells.append(bill.value(name));
+        line(cells);
+    }
+    return out;
+}
+
+} // namespace BillFiles
