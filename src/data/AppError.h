@@ -5,8 +5,7 @@
 
 // The one error type of the program. Handlers catch it (and std::exception)
 // and turn it into an error line: timestamp, kind name, text.
-class AppError : public std::exception
-{
+class AppError : public std::exception {
 public:
     enum class Kind {
         FileOpen,

@@ -30,8 +30,7 @@ inline bool isIn(const std::array<bool, 256> &table, char c)
 // Walks a buffer cell by cell. A cell without quotes is addressed where it
 // lies in the input; a cell with quotes is decoded into the extra buffer,
 // which is later appended to the input, so its offsets start at the input's size.
-class Reader
-{
+class Reader {
 public:
     enum class End { Comma, LineEnd, Eof };
 

@@ -17,8 +17,7 @@ namespace Csv {
 inline constexpr quint16 kNoValue = 0xFFFF;
 inline constexpr int kMaxFieldBytes = 255;
 
-struct Cell
-{
+struct Cell {
     quint32 offset = 0;
     quint16 length = kNoValue;
 
@@ -30,8 +29,7 @@ using Row = std::vector<Cell>;
 
 // All stored rows in one flat array of cells, fieldCount() cells a row: one
 // allocation for the whole table instead of one per row.
-class RowStore
-{
+class RowStore {
 public:
     explicit RowStore(int fieldCount = 0)
         : m_fieldCount(fieldCount)
@@ -74,8 +72,7 @@ private:
 };
 
 // What a file holds once read: field names and rows whose cells point into bytes.
-struct Content
-{
+struct Content {
     QStringList fieldNames;
     QByteArray bytes;
     RowStore rows;

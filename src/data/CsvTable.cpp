@@ -87,8 +87,8 @@ void CsvTable::checkEditing() const
 {
     checkActive();
     if (m_state != State::Edit && m_state != State::Insert)
-        throw tableError(QStringLiteral("Operation not allowed, dataset \"%1\" is not in an edit or insert state.")
-                             .arg(m_name));
+        throw tableError(
+            QStringLiteral("Operation not allowed, dataset \"%1\" is not in an edit or insert state.").arg(m_name));
 }
 
 void CsvTable::notify(TableEvent::Kind kind, int field)
@@ -373,9 +373,10 @@ void CsvTable::commitPendingUpdates()
     finishPendingEdit();
     if (m_changeLog > 0)
         throw AppError(AppError::Kind::Update,
-                       m_name + QStringLiteral(" : %1 stored change(s) could not be applied: the file \"%2\" was not written")
-                                    .arg(m_changeLog)
-                                    .arg(m_fileName));
+            m_name
+                + QStringLiteral(" : %1 stored change(s) could not be applied: the file \"%2\" was not written")
+                      .arg(m_changeLog)
+                      .arg(m_fileName));
 }
 
 int CsvTable::findField(const QString &name) const

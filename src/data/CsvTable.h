@@ -15,8 +15,7 @@ class CsvTable;
 
 // A field of the current row, found by name. Valid as long as the table keeps
 // its field list (until it is closed or opened on another file).
-class CsvField
-{
+class CsvField {
 public:
     CsvField(CsvTable *table, int index)
         : m_table(table)
@@ -45,15 +44,14 @@ private:
 };
 
 // What observers are told, always after the operation's own effect.
-struct TableEvent
-{
+struct TableEvent {
     enum class Kind {
         Opened,
         Closed,
         CurrentChanged, // another row (or a new row) became current
-        Reread,         // the current row was read again after store, cancel or delete
+        Reread, // the current row was read again after store, cancel or delete
         FieldWritten,
-        StateChanged,   // edit began
+        StateChanged, // edit began
     };
     Kind kind;
     int field = -1;
@@ -63,8 +61,7 @@ struct TableEvent
 //
 // A new row being inserted is kept outside the stored rows until it is stored,
 // so writing the table never writes it and recordCount() never counts it.
-class CsvTable
-{
+class CsvTable {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Hook = std::function<void(CsvTable &)>;

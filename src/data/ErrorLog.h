@@ -12,8 +12,7 @@ class AppError;
 
 // The message list at the bottom of the main window: lines are only ever
 // appended, each starting with the timestamp.
-class ErrorLog : public QObject
-{
+class ErrorLog : public QObject {
     Q_OBJECT
 
 public:

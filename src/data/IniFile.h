@@ -7,8 +7,7 @@
 
 // The settings file: read whole at creation, rewritten whole at every write,
 // in exactly its own layout (QSettings would rewrite it in another).
-class IniFile
-{
+class IniFile {
 public:
     // Reads the file when it exists; throws the file-open error when it
     // exists but cannot be read.
@@ -22,14 +21,12 @@ public:
     QByteArray toBytes() const;
 
 private:
-    struct Line
-    {
+    struct Line {
         bool comment = false;
         QString name; // the comment's whole text when comment is set
         QString value;
     };
-    struct Section
-    {
+    struct Section {
         QString name;
         std::vector<Line> lines;
     };

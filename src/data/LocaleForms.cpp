@@ -89,7 +89,8 @@ QDateTime LocaleForms::toDateTime(const QString &text) const
 {
     const QString sep = QRegularExpression::escape(m_dateSeparator);
     const QRegularExpression datePattern(
-        QStringLiteral("^\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})(?:\\s*%1)?(?:\\s+(\\S.*))?\\s*$").arg(sep));
+        QStringLiteral("^\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})(?:\\s*%1)?(?:\\s+(\\S.*))?\\s*$")
+            .arg(sep));
     const auto match = datePattern.match(text);
     if (!match.hasMatch())
         throw AppError::invalidDate(text);

@@ -9,8 +9,7 @@
 //
 // Date-times are plain calendar values without a time zone (Qt::UTC is used
 // only so that no daylight-saving shift can ever change a day count).
-class LocaleForms
-{
+class LocaleForms {
 public:
     explicit LocaleForms(const QLocale &locale = QLocale::c());
 

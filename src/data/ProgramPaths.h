@@ -4,8 +4,7 @@
 
 // Every fixed file of the program lies at a fixed place below the program
 // folder, the folder of the executable.
-class ProgramPaths
-{
+class ProgramPaths {
 public:
     explicit ProgramPaths(const QString &programFolder);
 

@@ -8,8 +8,7 @@
 // is written, flushed to disk and renamed over the old one, and the folder is
 // synced. Any failure leaves the old content whole and throws the
 // file-creation error.
-class SafeFile
-{
+class SafeFile {
 public:
     explicit SafeFile(const QString &fileName);
 

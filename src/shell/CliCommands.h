@@ -11,16 +11,14 @@
 // The headless verbs of kalvinor-cli. Each verb gets its arguments (without
 // the verb) and returns the exit status: 0 when no error line was written,
 // 1 when one was, 2 for a usage error.
-struct CliContext
-{
+struct CliContext {
     LocaleForms forms;
     QString programFolder;
     QTextStream &out;
     QTextStream &err;
 };
 
-struct CliVerb
-{
+struct CliVerb {
     QString name;
     QString synopsis;
     QString description;
@@ -33,3 +31,4 @@ int runCli(const QStringList &arguments, CliContext &context);
 
 // Verb implementations.
 int runResave(const QStringList &args, CliContext &context);
+int runChart(const QStringList &args, CliContext &context);

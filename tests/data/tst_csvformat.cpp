@@ -5,8 +5,7 @@
 
 using Lines = QList<QList<QByteArray>>;
 
-class TestCsvFormat : public QObject
-{
+class TestCsvFormat : public QObject {
     Q_OBJECT
 
 private:
@@ -118,7 +117,7 @@ private slots:
 
         // Cells without value are written as empty cells: every line gets all fields.
         QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows),
-                 QByteArray("a,b,c\r\n1,,\r\n1,2,3\r\n,,\r\nx,,\r\n"));
+            QByteArray("a,b,c\r\n1,,\r\n1,2,3\r\n,,\r\nx,,\r\n"));
     }
 
     void parseFailures_data()
@@ -128,16 +127,15 @@ private slots:
         QTest::addColumn<QString>("text");
 
         const int table = int(AppError::Kind::Table);
-        QTest::newRow("empty file") << QByteArray() << table
-                                    << "Missing (compatible) underlying dataset, can not open";
-        QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << table
-                                                << "Missing (compatible) underlying dataset, can not open";
-        QTest::newRow("leading empty line") << QByteArray("\r\na,b\r\n") << table
-                                            << "Missing (compatible) underlying dataset, can not open";
+        QTest::newRow("empty file") << QByteArray() << table << "Missing (compatible) underlying dataset, can not open";
+        QTest::newRow("only a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") << table << "Missing (compatible) underlying dataset, can not open";
+        QTest::newRow("leading empty line")
+            << QByteArray("\r\na,b\r\n") << table << "Missing (compatible) underlying dataset, can not open";
         QTest::newRow("trailing comma in header") << QByteArray("a,b,\r\n") << table << "Field needs a name";
         QTest::newRow("empty quoted name") << QByteArray("a,\"\"\r\n") << table << "Field needs a name";
-        QTest::newRow("same name twice, other case") << QByteArray("Alapdij,ALAPDIJ\r\n") << table
-                                                     << "Duplicate field name \"ALAPDIJ\"";
+        QTest::newRow("same name twice, other case")
+            << QByteArray("Alapdij,ALAPDIJ\r\n") << table << "Duplicate field name \"ALAPDIJ\"";
         QTest::newRow("surplus cell") << QByteArray("a,b\r\n1,2\r\n1,2,3,4\r\n") << int(AppError::Kind::ListIndex)
                                       << "List index (2) out of bounds";
     }

@@ -8,8 +8,7 @@
 
 using namespace TestSupport;
 
-class TestCsvTable : public QObject
-{
+class TestCsvTable : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -61,7 +60,7 @@ private slots:
 
         // The small k of the header still answers the capital-K name, and is kept.
         QCOMPARE(table->fieldByName(BillFields::KedvezmenyMaradekMvm).name(),
-                 QStringLiteral("kedvezmény maradék MVM szerint"));
+            QStringLiteral("kedvezmény maradék MVM szerint"));
         table->writeToFile(m_file);
         QCOMPARE(readFile(m_file), content);
         table->close();
@@ -105,8 +104,9 @@ private slots:
     {
         CsvTable table(QStringLiteral("CsvData1"));
         table.setFileName(m_dir.filePath(QStringLiteral("nincs.csv")));
-        QVERIFY(errorText([&] { table.open(); })
-                    .startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(table.fileName())));
+        QVERIFY(errorText([&] {
+            table.open();
+        }).startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(table.fileName())));
         QVERIFY(!table.isOpen());
     }
 
@@ -122,7 +122,8 @@ private slots:
 
     void byteOrderMarkSkipped()
     {
-        auto table = openOn("\xEF\xBB\xBF" "Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n");
+        auto table = openOn("\xEF\xBB\xBF"
+                            "Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n");
         QCOMPARE(table->fieldByName(BillFields::KezdoDatum).text(), QStringLiteral("2022. 08. 01."));
         table->close();
         QCOMPARE(readFile(m_file), QByteArray("Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n"));
@@ -134,7 +135,8 @@ private slots:
         CsvField a = table->fieldByName("A");
         CsvField b = table->fieldByName("b");
         QCOMPARE(errorText([&] { a.setText("x"); }),
-                 QStringLiteral("CsvData1 : Operation not allowed, dataset \"CsvData1\" is not in an edit or insert state."));
+            QStringLiteral(
+                "CsvData1 : Operation not allowed, dataset \"CsvData1\" is not in an edit or insert state."));
         QCOMPARE(errorText([&] { table->fieldByName("d"); }), QStringLiteral("CsvData1 : Field not found : \"d\""));
 
         table->edit();
@@ -188,7 +190,7 @@ private slots:
 
         for (int bad : {0, 4, -1})
             QCOMPARE(errorText([&] { table->setRecordNumber(bad); }),
-                     QStringLiteral("CsvData1 : Could not find the requested record."));
+                QStringLiteral("CsvData1 : Could not find the requested record."));
         table->setRecordNumber(2);
         QCOMPARE(table->fieldText(0), QStringLiteral("b"));
 
@@ -396,7 +398,7 @@ private slots:
         QCOMPARE(table->recordCount(), 0);
         QVERIFY(table->atEnd());
         QCOMPARE(errorText([&] { table->remove(); }),
-                 QStringLiteral("CsvData1 : Operation cannot be performed on an empty dataset"));
+            QStringLiteral("CsvData1 : Operation cannot be performed on an empty dataset"));
     }
 
     void closeWritesStoredValuesOnly()
@@ -424,8 +426,9 @@ private slots:
         QCOMPARE(table->pendingChangeCount(), 1);
 
         const QString missingFolder = m_dir.filePath(QStringLiteral("nincs/szamla.csv"));
-        QVERIFY(errorText([&] { table->writeToFile(missingFolder); })
-                    .startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(missingFolder)));
+        QVERIFY(errorText([&] {
+            table->writeToFile(missingFolder);
+        }).startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(missingFolder)));
         QVERIFY(errorText([&] { table->commitPendingUpdates(); }).startsWith(QStringLiteral("CsvData1 : ")));
 
         // A folder standing where the file should be: refused, nothing left behind.

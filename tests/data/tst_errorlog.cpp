@@ -5,8 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestErrorLog : public QObject
-{
+class TestErrorLog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -18,8 +17,8 @@ private slots:
 
         QTest::newRow("hu") << "hu" << LocaleForms::makeDateTime(2026, 12, 15, 10, 20, 30) << "2026. 12. 15. 10:20:30";
         QTest::newRow("hu midnight") << "hu" << LocaleForms::makeDateTime(2026, 12, 15) << "2026. 12. 15.";
-        QTest::newRow("hu a second past midnight") << "hu" << LocaleForms::makeDateTime(2026, 12, 15, 0, 0, 1)
-                                                   << "2026. 12. 15. 0:00:01";
+        QTest::newRow("hu a second past midnight")
+            << "hu" << LocaleForms::makeDateTime(2026, 12, 15, 0, 0, 1) << "2026. 12. 15. 0:00:01";
         QTest::newRow("en") << "en" << LocaleForms::makeDateTime(2026, 12, 15, 22, 20, 30) << "12/15/26 10:20:30 PM";
         QTest::newRow("en midnight") << "en" << LocaleForms::makeDateTime(2026, 12, 15) << "12/15/26";
     }
@@ -55,8 +54,9 @@ private slots:
         QVERIFY(log.guard([] {}));
         QVERIFY(!log.guard([] { throw AppError(AppError::Kind::Table, QStringLiteral("CsvData1 : baj")); }));
         QVERIFY(!log.guard([] { throw std::runtime_error("other"); }));
-        QCOMPARE(log.lines(), (QStringList{"2026. 12. 15. 10:20:30 - TableError - CsvData1 : baj",
-                                           "2026. 12. 15. 10:20:30 - Error - other"}));
+        QCOMPARE(log.lines(),
+            (QStringList{
+                "2026. 12. 15. 10:20:30 - TableError - CsvData1 : baj", "2026. 12. 15. 10:20:30 - Error - other"}));
         log.clear();
         QVERIFY(log.lines().isEmpty());
     }

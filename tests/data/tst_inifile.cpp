@@ -8,8 +8,7 @@
 
 using namespace TestSupport;
 
-class TestIniFile : public QObject
-{
+class TestIniFile : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -75,14 +74,14 @@ private slots:
             << QByteArray("[SETTINGS]\nlastdb = old.csv\n") << QByteArray("[SETTINGS]\r\nlastdb=new.csv\r\n");
         QTest::newRow("other sections in their place")
             << QByteArray("[Window]\nWidth=800\n\n\n[Settings]\nLastDB=old.csv\n[Tail]\n;note\nk=v\n")
-            << QByteArray("[Window]\r\nWidth=800\r\n\r\n[Settings]\r\nLastDB=new.csv\r\n\r\n[Tail]\r\n;note\r\nk=v\r\n");
-        QTest::newRow("key added at the end of its section")
-            << QByteArray("[Settings]\nOther=1\n[Z]\n") << QByteArray("[Settings]\r\nOther=1\r\nLastDB=new.csv\r\n\r\n[Z]\r\n");
+            << QByteArray(
+                   "[Window]\r\nWidth=800\r\n\r\n[Settings]\r\nLastDB=new.csv\r\n\r\n[Tail]\r\n;note\r\nk=v\r\n");
+        QTest::newRow("key added at the end of its section") << QByteArray(
+            "[Settings]\nOther=1\n[Z]\n") << QByteArray("[Settings]\r\nOther=1\r\nLastDB=new.csv\r\n\r\n[Z]\r\n");
         QTest::newRow("section added at the end")
             << QByteArray("[A]\nk=v\n") << QByteArray("[A]\r\nk=v\r\n\r\n[Settings]\r\nLastDB=new.csv\r\n");
-        QTest::newRow("byte-order mark kept")
-            << QByteArray("\xEF\xBB\xBF[Settings]\nLastDB=old.csv\n")
-            << QByteArray("\xEF\xBB\xBF[Settings]\r\nLastDB=new.csv\r\n");
+        QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[Settings]\nLastDB=old.csv\n")
+                                              << QByteArray("\xEF\xBB\xBF[Settings]\r\nLastDB=new.csv\r\n");
     }
 
     void writingKeepsWhatWasRead()

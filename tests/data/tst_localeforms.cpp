@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-class TestLocaleForms : public QObject
-{
+class TestLocaleForms : public QObject {
     Q_OBJECT
 
 private:
@@ -23,20 +22,33 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("expected");
 
-        QTest::newRow("hu comma") << "hu" << "1,0256" << true << 1.0256;
-        QTest::newRow("hu whole") << "hu" << "5100" << true << 5100.0;
-        QTest::newRow("hu negative") << "hu" << "-2519" << true << -2519.0;
-        QTest::newRow("hu point is not a separator") << "hu" << "1.5" << false << 0.0;
-        QTest::newRow("hu group separator refused") << "hu" << "1 000,5" << false << 0.0;
+        QTest::newRow("hu comma") << "hu"
+                                  << "1,0256" << true << 1.0256;
+        QTest::newRow("hu whole") << "hu"
+                                  << "5100" << true << 5100.0;
+        QTest::newRow("hu negative") << "hu"
+                                     << "-2519" << true << -2519.0;
+        QTest::newRow("hu point is not a separator") << "hu"
+                                                     << "1.5" << false << 0.0;
+        QTest::newRow("hu group separator refused") << "hu"
+                                                    << "1 000,5" << false << 0.0;
         QTest::newRow("hu nbsp group separator refused") << "hu" << QString::fromUtf8("1\u00a0000,5") << false << 0.0;
-        QTest::newRow("en point") << "en" << "1.0256" << true << 1.0256;
-        QTest::newRow("en comma is a group separator, refused") << "en" << "1,000.5" << false << 0.0;
-        QTest::newRow("en comma decimal refused") << "en" << "1,5" << false << 0.0;
-        QTest::newRow("empty") << "hu" << "" << false << 0.0;
-        QTest::newRow("letters") << "en" << "abc" << false << 0.0;
-        QTest::newRow("infinity is not a number") << "en" << "inf" << false << 0.0;
-        QTest::newRow("nan is not a number") << "hu" << "nan" << false << 0.0;
-        QTest::newRow("overflow") << "en" << "1e999" << false << 0.0;
+        QTest::newRow("en point") << "en"
+                                  << "1.0256" << true << 1.0256;
+        QTest::newRow("en comma is a group separator, refused") << "en"
+                                                                << "1,000.5" << false << 0.0;
+        QTest::newRow("en comma decimal refused") << "en"
+                                                  << "1,5" << false << 0.0;
+        QTest::newRow("empty") << "hu"
+                               << "" << false << 0.0;
+        QTest::newRow("letters") << "en"
+                                 << "abc" << false << 0.0;
+        QTest::newRow("infinity is not a number") << "en"
+                                                  << "inf" << false << 0.0;
+        QTest::newRow("nan is not a number") << "hu"
+                                             << "nan" << false << 0.0;
+        QTest::newRow("overflow") << "en"
+                                  << "1e999" << false << 0.0;
     }
 
     void readNumber()
@@ -97,26 +109,44 @@ private slots:
         QTest::addColumn<QDateTime>("expected"); // invalid: must fail
 
         const QDateTime aug1 = LocaleForms::makeDateTime(2022, 8, 1);
-        QTest::newRow("hu as written") << "hu" << "2022. 08. 01." << aug1;
-        QTest::newRow("hu no zeros, no blanks") << "hu" << "2022.8.1" << aug1;
-        QTest::newRow("hu no trailing dot") << "hu" << "2022. 08. 01" << aug1;
-        QTest::newRow("hu surrounding blanks") << "hu" << " 2022. 8. 1. " << aug1;
-        QTest::newRow("hu with time") << "hu" << "2022. 08. 01. 13:05:07"
-                                      << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
-        QTest::newRow("hu with short time") << "hu" << "2022.08.01 6:30" << LocaleForms::makeDateTime(2022, 8, 1, 6, 30);
-        QTest::newRow("hu 30 February") << "hu" << "2022. 02. 30." << QDateTime();
-        QTest::newRow("hu US order") << "hu" << "8/1/22" << QDateTime();
-        QTest::newRow("hu empty") << "hu" << "" << QDateTime();
-        QTest::newRow("hu words") << "hu" << "tegnap" << QDateTime();
-        QTest::newRow("hu bad time") << "hu" << "2022. 08. 01. 25:00" << QDateTime();
-        QTest::newRow("en two-digit year") << "en" << "8/1/22" << aug1;
-        QTest::newRow("en four-digit year") << "en" << "08/01/2022" << aug1;
-        QTest::newRow("en 41 is 1941") << "en" << "8/1/41" << LocaleForms::makeDateTime(1941, 8, 1);
-        QTest::newRow("en 40 is 2040") << "en" << "8/1/40" << LocaleForms::makeDateTime(2040, 8, 1);
-        QTest::newRow("en pm time") << "en" << "8/1/22 1:05:07 PM" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
-        QTest::newRow("en 12 am is midnight") << "en" << "8/1/22 12:00:00 AM" << aug1;
-        QTest::newRow("en month 13") << "en" << "13/1/2022" << QDateTime();
-        QTest::newRow("en Hungarian order") << "en" << "2022. 08. 01." << QDateTime();
+        QTest::newRow("hu as written") << "hu"
+                                       << "2022. 08. 01." << aug1;
+        QTest::newRow("hu no zeros, no blanks") << "hu"
+                                                << "2022.8.1" << aug1;
+        QTest::newRow("hu no trailing dot") << "hu"
+                                            << "2022. 08. 01" << aug1;
+        QTest::newRow("hu surrounding blanks") << "hu"
+                                               << " 2022. 8. 1. " << aug1;
+        QTest::newRow("hu with time") << "hu"
+                                      << "2022. 08. 01. 13:05:07" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
+        QTest::newRow("hu with short time") << "hu"
+                                            << "2022.08.01 6:30" << LocaleForms::makeDateTime(2022, 8, 1, 6, 30);
+        QTest::newRow("hu 30 February") << "hu"
+                                        << "2022. 02. 30." << QDateTime();
+        QTest::newRow("hu US order") << "hu"
+                                     << "8/1/22" << QDateTime();
+        QTest::newRow("hu empty") << "hu"
+                                  << "" << QDateTime();
+        QTest::newRow("hu words") << "hu"
+                                  << "tegnap" << QDateTime();
+        QTest::newRow("hu bad time") << "hu"
+                                     << "2022. 08. 01. 25:00" << QDateTime();
+        QTest::newRow("en two-digit year") << "en"
+                                           << "8/1/22" << aug1;
+        QTest::newRow("en four-digit year") << "en"
+                                            << "08/01/2022" << aug1;
+        QTest::newRow("en 41 is 1941") << "en"
+                                       << "8/1/41" << LocaleForms::makeDateTime(1941, 8, 1);
+        QTest::newRow("en 40 is 2040") << "en"
+                                       << "8/1/40" << LocaleForms::makeDateTime(2040, 8, 1);
+        QTest::newRow("en pm time") << "en"
+                                    << "8/1/22 1:05:07 PM" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7);
+        QTest::newRow("en 12 am is midnight") << "en"
+                                              << "8/1/22 12:00:00 AM" << aug1;
+        QTest::newRow("en month 13") << "en"
+                                     << "13/1/2022" << QDateTime();
+        QTest::newRow("en Hungarian order") << "en"
+                                            << "2022. 08. 01." << QDateTime();
     }
 
     void readDate()
@@ -142,11 +172,11 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("hu date") << "hu" << LocaleForms::makeDateTime(2022, 8, 1) << "2022. 08. 01.";
-        QTest::newRow("hu date and time") << "hu" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7)
-                                          << "2022. 08. 01. 13:05:07";
+        QTest::newRow("hu date and time")
+            << "hu" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7) << "2022. 08. 01. 13:05:07";
         QTest::newRow("en date") << "en" << LocaleForms::makeDateTime(2022, 8, 1) << "8/1/22";
-        QTest::newRow("en date and time") << "en" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7)
-                                          << "8/1/22 1:05:07 PM";
+        QTest::newRow("en date and time")
+            << "en" << LocaleForms::makeDateTime(2022, 8, 1, 13, 5, 7) << "8/1/22 1:05:07 PM";
         QTest::newRow("a millisecond past midnight keeps the time")
             << "hu" << LocaleForms::makeDateTime(2022, 8, 1, 0, 0, 0, 1) << "2022. 08. 01. 0:00:00";
     }
@@ -169,14 +199,22 @@ private slots:
         QTest::addColumn<QString>("hungarian");
         QTest::addColumn<QString>("english");
 
-        QTest::newRow("whole") << 12345.0 << "12345" << "12345";
-        QTest::newRow("half") << 12.5 << "12,5" << "12.5";
-        QTest::newRow("trailing zeros dropped") << 100.0 << "100" << "100";
-        QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3" << "0.3";
-        QTest::newRow("a third") << 1.0 / 3.0 << "0,333333333333333" << "0.333333333333333";
-        QTest::newRow("negative") << -2.5 << "-2,5" << "-2.5";
-        QTest::newRow("negative zero") << -0.0 << "0" << "0";
-        QTest::newRow("large") << 123456789012.25 << "123456789012,25" << "123456789012.25";
+        QTest::newRow("whole") << 12345.0 << "12345"
+                               << "12345";
+        QTest::newRow("half") << 12.5 << "12,5"
+                              << "12.5";
+        QTest::newRow("trailing zeros dropped") << 100.0 << "100"
+                                                << "100";
+        QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3"
+                                               << "0.3";
+        QTest::newRow("a third") << 1.0 / 3.0 << "0,333333333333333"
+                                 << "0.333333333333333";
+        QTest::newRow("negative") << -2.5 << "-2,5"
+                                  << "-2.5";
+        QTest::newRow("negative zero") << -0.0 << "0"
+                                       << "0";
+        QTest::newRow("large") << 123456789012.25 << "123456789012,25"
+                               << "123456789012.25";
     }
 
     void writeNumber()
@@ -238,18 +276,20 @@ private slots:
         QTest::addColumn<QDateTime>("b");
         QTest::addColumn<qint64>("days");
 
-        QTest::newRow("August") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 31) << 30LL;
+        QTest::newRow("August") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 31)
+                                << 30LL;
         QTest::newRow("either order") << LocaleForms::makeDateTime(2022, 8, 31) << LocaleForms::makeDateTime(2022, 8, 1)
                                       << 30LL;
-        QTest::newRow("same day") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 1) << 0LL;
-        QTest::newRow("30 days 20 hours") << LocaleForms::makeDateTime(2022, 8, 1)
-                                          << LocaleForms::makeDateTime(2022, 8, 31, 20) << 30LL;
-        QTest::newRow("discount year") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2023, 7, 31)
-                                       << 364LL;
-        QTest::newRow("leap discount year") << LocaleForms::makeDateTime(2023, 8, 1)
-                                            << LocaleForms::makeDateTime(2024, 7, 31) << 365LL;
-        QTest::newRow("across a clock change") << LocaleForms::makeDateTime(2022, 3, 1)
-                                               << LocaleForms::makeDateTime(2022, 4, 1) << 31LL;
+        QTest::newRow("same day") << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 1)
+                                  << 0LL;
+        QTest::newRow("30 days 20 hours")
+            << LocaleForms::makeDateTime(2022, 8, 1) << LocaleForms::makeDateTime(2022, 8, 31, 20) << 30LL;
+        QTest::newRow("discount year") << LocaleForms::makeDateTime(2022, 8, 1)
+                                       << LocaleForms::makeDateTime(2023, 7, 31) << 364LL;
+        QTest::newRow("leap discount year")
+            << LocaleForms::makeDateTime(2023, 8, 1) << LocaleForms::makeDateTime(2024, 7, 31) << 365LL;
+        QTest::newRow("across a clock change")
+            << LocaleForms::makeDateTime(2022, 3, 1) << LocaleForms::makeDateTime(2022, 4, 1) << 31LL;
     }
 
     void daysBetween()

@@ -8,14 +8,12 @@
 
 using namespace TestSupport;
 
-class TestCliResave : public QObject
-{
+class TestCliResave : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
-    struct Result
-    {
+    struct Result {
         int status;
         QString out;
         QString err;
@@ -44,14 +42,16 @@ private slots:
 
         const QByteArray header = BillFields::newFileContent();
         QTest::newRow("header only: same bytes") << header << header << 0 << QString();
-        QTest::newRow("bills: same bytes") << header + "2022. 08. 01.,2022. 08. 31.,30,,\"1,5\"" + QByteArray(34, ',') + "\r\n"
-                                           << QByteArray() << 0 << QString();
-        QTest::newRow("normalised on the way") << QByteArray("a,b\nx\n\"1\n2\",y") << QByteArray("a,b\r\nx,\r\n\"1\r\n2\",y\r\n")
-                                               << 0 << QString();
-        QTest::newRow("40 cells: untouched") << header + QByteArray(39, ',') + "\r\n" << QByteArray() << 1
-                                             << " - ListIndexError - List index (39) out of bounds\n";
-        QTest::newRow("no header: untouched") << QByteArray("\r\nx\r\n") << QByteArray() << 1
-                                              << " - TableError - Missing (compatible) underlying dataset, can not open\n";
+        QTest::newRow("bills: same bytes")
+            << header + "2022. 08. 01.,2022. 08. 31.,30,,\"1,5\"" + QByteArray(34, ',') + "\r\n"
+            << QByteArray() << 0 << QString();
+        QTest::newRow("normalised on the way")
+            << QByteArray("a,b\nx\n\"1\n2\",y") << QByteArray("a,b\r\nx,\r\n\"1\r\n2\",y\r\n") << 0 << QString();
+        QTest::newRow("40 cells: untouched") << header + QByteArray(39, ',')
+                + "\r\n" << QByteArray() << 1 << " - ListIndexError - List index (39) out of bounds\n";
+        QTest::newRow("no header: untouched")
+            << QByteArray("\r\nx\r\n") << QByteArray() << 1
+            << " - TableError - Missing (compatible) underlying dataset, can not open\n";
     }
 
     void resave()
