@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace TestSupport;
 
 class TestCsvTable : public QObject {
@@ -443,6 +448,40 @@ private slots:
         table->commitPendingUpdates();
         QCOMPARE(readFile(m_file), QByteArray("name\r\nA\r\nb\r\nc\r\n"));
     }
+
+#ifdef Q_OS_UNIX
+    // A disk that fills up halfway through the write: the old content stays whole.
+    void writeFailingHalfwayKeepsTheOldFile()
+    {
+        auto table = openOn(kThree);
+        table->edit();
+        table->setFieldText(0, QString(200, u'x'));
+        table->post();
+        for (int i = 0; i < 40; ++i) {
+            table->append();
+            table->setFieldText(0, QString(200, u'y'));
+            table->post();
+        }
+
+        struct rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString text = errorText([&] { table->writeToFile(m_file); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY2(text.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(m_file)), qPrintable(text));
+        QCOMPARE(readFile(m_file), kThree);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("szamla.csv")});
+        QVERIFY(table->pendingChangeCount() > 0);
+
+        table->writeToFile(m_file);
+        QCOMPARE(readFile(m_file).count('\n'), 44);
+    }
+#endif
 
     void closeFailureKeepsTheTableOpen()
     {
