@@ -23,6 +23,9 @@ const QList<CliVerb> &cliVerbs()
     static const QList<CliVerb> verbs = {
         {QStringLiteral("resave"), QStringLiteral("resave BILLFILE"),
          QStringLiteral("load the bill file as the program does and write it back"), runResave},
+        {QStringLiteral("chart"), QStringLiteral("chart BILLFILE"),
+         QStringLiteral("print the chart's points: X, category I, category II, label, payable (tab-separated)"),
+         runChart},
     };
     return verbs;
 }

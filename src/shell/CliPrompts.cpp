@@ -1,0 +1,27 @@
+#include "CliPrompts.h"
+
+void CliPrompts::showMessage(const QString &text)
+{
+    m_out << text << '\n';
+    m_out.flush();
+}
+
+bool CliPrompts::askYesNo(const QString &)
+{
+    return false;
+}
+
+bool CliPrompts::askOkCancel(const QString &)
+{
+    return false;
+}
+
+QString CliPrompts::chooseOpenFile(const QString &, const QString &)
+{
+    return {};
+}
+
+QString CliPrompts::chooseSaveFile(const QString &, const QString &)
+{
+    return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "UserPrompts.h"
+
+#include <QTextStream>
+
+// The headless verbs have nobody to ask: messages are printed, every
+// question is answered No or Cancel and every file dialog is cancelled.
+class CliPrompts : public UserPrompts {
+public:
+    explicit CliPrompts(QTextStream &out)
+        : m_out(out)
+    {
+    }
+
+    void showMessage(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+    bool askOkCancel(const QString &text) override;
+    QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
+    QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
+
+private:
+    QTextStream &m_out;
+};
