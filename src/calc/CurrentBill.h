@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CsvTable.h"
+#include "LocaleForms.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The current bill of a table as the calculation sees it: fields by name,
+// converted with the table's locale forms. Every read that fails throws the
+// table's or the conversion's error, quoting the offending text.
+class CurrentBill {
+public:
+    explicit CurrentBill(CsvTable &table)
+        : m_table(table)
+    {
+    }
+
+    CsvTable &table() { return m_table; }
+    const LocaleForms &forms() const { return m_table.forms(); }
+
+    QString text(const QString &field) { return m_table.fieldByName(field).text(); }
+    bool isEmpty(const QString &field) { return text(field).isEmpty(); }
+    // Only the exact text "1" sets a flag.
+    bool flag(const QString &field) { return text(field) == QStringLiteral("1"); }
+    double number(const QString &field) { return forms().toNumber(text(field)); }
+    qint32 whole(const QString &field) { return forms().toWhole(text(field)); }
+    QDateTime date(const QString &field) { return forms().toDateTime(text(field)); }
+    // A previous bill's figure: an empty text counts as 0, any other must convert.
+    double numberOrZero(const QString &field);
+    qint32 wholeOrZero(const QString &field);
+
+    void write(const QString &field, const QString &value) { m_table.fieldByName(field).setText(value); }
+    void writeRounded(const QString &field, double value) { write(field, LocaleForms::rounded(value)); }
+    void writeWhole(const QString &field, qint64 value) { write(field, LocaleForms::whole(value)); }
+    void copy(const QString &to, const QString &from) { write(to, text(from)); }
+
+private:
+    CsvTable &m_table;
+};
+
+// The only two "Státusz" texts the calculation tells apart, compared whole and
+// case-sensitively; every other status is priced as an ordinary bill.
+namespace BillStatus {
+inline const QString Settlement = QStringLiteral("Elszámoló");
+inline const QString Storno = QStringLiteral("Sztornó");
+} // namespace BillStatus
+
+// Arithmetic of the calculation: every result is checked, so an overflow or an
+// invalid operation fails the run instead of writing "inf" or "nan".
+namespace CheckedMath {
+inline double times(double a, double b)
+{
+    return LocaleForms::checked(a * b);
+}
+inline double plus(double a, double b)
+{
+    return LocaleForms::checked(a + b);
+}
+inline double minus(double a, double b)
+{
+    return LocaleForms::checked(a - b);
+}
+inline double dividedBy(double a, double b)
+{
+    return LocaleForms::divide(a, b);
+}
+} // namespace CheckedMath
