@@ -9,22 +9,31 @@ namespace Csv {
 
 namespace {
 
-constexpr std::array<bool, 256> makeDelimiterTable(bool withQuote)
+// The four bytes that end an unquoted run: comma, double quote, CR and LF.
+// A value holding any of them is written quoted, too.
+constexpr std::array<bool, 256> makeSpecialTable()
 {
     std::array<bool, 256> table{};
     table[static_cast<unsigned char>(',')] = true;
+    table[static_cast<unsigned char>('"')] = true;
     table[static_cast<unsigned char>('\r')] = true;
     table[static_cast<unsigned char>('\n')] = true;
-    table[static_cast<unsigned char>('"')] = withQuote;
     return table;
 }
 
-constexpr auto kStopsUnquoted = makeDelimiterTable(true);
-constexpr auto kNeedsQuote = makeDelimiterTable(true);
+constexpr auto kSpecial = makeSpecialTable();
 
-inline bool isIn(const std::array<bool, 256> &table, char c)
+inline bool isSpecial(char c)
 {
-    return table[static_cast<unsigned char>(c)];
+    return kSpecial[static_cast<unsigned char>(c)];
+}
+
+// The first special byte in [p, end), or end.
+inline const char *findSpecial(const char *p, const char *end)
+{
+    while (p < end && !isSpecial(*p))
+        ++p;
+    return p;
 }
 
 // Walks a buffer cell by cell. A cell without quotes is addressed where it
@@ -55,12 +64,27 @@ public:
     End readCell(qsizetype &offset, qsizetype &length)
     {
         const qsizetype start = m_i;
-        while (m_i < m_n && !isIn(kStopsUnquoted, m_p[m_i]))
-            ++m_i;
+        m_i = findSpecial(m_p + m_i, m_p + m_n) - m_p;
         if (m_i >= m_n || m_p[m_i] != '"') {
             offset = start;
             length = m_i - start;
             return finishCell();
+        }
+        // A cell that is one plain quoted section ("1,0256") lies in the
+        // input as it is: no decoding needed.
+        if (m_i == start) {
+            const char *close = static_cast<const char *>(std::memchr(m_p + start + 1, '"', m_n - start - 1));
+            if (close) {
+                const qsizetype after = close - m_p + 1;
+                const bool ends = after >= m_n || m_p[after] == ',' || m_p[after] == '\r' || m_p[after] == '\n';
+                if (ends && !std::memchr(m_p + start + 1, '\r', close - m_p - start - 1)
+                    && !std::memchr(m_p + start + 1, '\n', close - m_p - start - 1)) {
+                    offset = start + 1;
+                    length = close - m_p - start - 1;
+                    m_i = after;
+                    return finishCell();
+                }
+            }
         }
 
         const qsizetype decodedStart = m_out.size();
@@ -74,8 +98,7 @@ public:
                 break;
             } else {
                 const qsizetype seg = m_i;
-                while (m_i < m_n && !isIn(kStopsUnquoted, m_p[m_i]))
-                    ++m_i;
+                m_i = findSpecial(m_p + m_i, m_p + m_n) - m_p;
                 m_out.append(m_p + seg, m_i - seg);
             }
         }
@@ -242,27 +265,8 @@ QList<QList<QByteArray>> readLines(const QByteArray &fileBytes)
 
 namespace {
 
-bool needsQuotes(const char *data, qsizetype length)
+char *writeQuoted(char *out, const char *data, qsizetype length)
 {
-    if (length == 0)
-        return false;
-    if (data[0] == ' ' || data[0] == '\t' || data[length - 1] == ' ' || data[length - 1] == '\t')
-        return true;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (isIn(kNeedsQuote, data[i]))
-            return true;
-    }
-    return false;
-}
-
-// Writes one cell at out and returns the end; out must have room for
-// 2 * length + 2 bytes (every byte may double, plus the quotes).
-char *writeCell(char *out, const char *data, qsizetype length)
-{
-    if (!needsQuotes(data, length)) {
-        std::memcpy(out, data, static_cast<size_t>(length));
-        return out + length;
-    }
     *out++ = '"';
     for (qsizetype i = 0; i < length; ++i) {
         const char c = data[i];
@@ -280,6 +284,20 @@ char *writeCell(char *out, const char *data, qsizetype length)
     }
     *out++ = '"';
     return out;
+}
+
+// Writes one cell at out and returns the end; out must have room for
+// 2 * length + 2 bytes (every byte may double, plus the quotes).
+inline char *writeCell(char *out, const char *data, qsizetype length)
+{
+    if (length == 0)
+        return out;
+    if (data[0] == ' ' || data[0] == '\t' || data[length - 1] == ' ' || data[length - 1] == '\t')
+        return writeQuoted(out, data, length);
+    if (findSpecial(data, data + length) != data + length)
+        return writeQuoted(out, data, length);
+    std::memcpy(out, data, static_cast<size_t>(length));
+    return out + length;
 }
 
 } // namespace

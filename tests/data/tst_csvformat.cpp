@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "CsvFormat.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using Lines = QList<QList<QByteArray>>;
@@ -100,6 +101,32 @@ private slots:
         Csv::appendCell(line, value);
         line += ",tail\r\n";
         QCOMPARE(Csv::readLines(line), (Lines{{value, "tail"}}));
+    }
+
+    // Many random values of the awkward bytes, written and read back.
+    void randomValuesRoundTrip()
+    {
+        static const QList<QByteArray> pieces{"a", ",", "\"", "\r\n", "\r", "\n", " ", "\t", "é", "1,5"};
+        QRandomGenerator random(20261215);
+        for (int line = 0; line < 500; ++line) {
+            QList<QByteArray> values;
+            QByteArray text;
+            const int cells = 1 + random.bounded(5);
+            for (int c = 0; c < cells; ++c) {
+                QByteArray value;
+                const int length = random.bounded(8);
+                for (int i = 0; i < length; ++i)
+                    value += pieces.at(random.bounded(pieces.size()));
+                if (c > 0)
+                    text += ',';
+                Csv::appendCell(text, value);
+                // What comes back has every line break as CR LF.
+                value.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+                values.append(value);
+            }
+            text += "\r\n";
+            QCOMPARE(Csv::readLines(text), Lines{values});
+        }
     }
 
     void parseShortAndLongLines()
