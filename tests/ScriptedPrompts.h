@@ -9,8 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-class ScriptedPrompts : public UserPrompts
-{
+class ScriptedPrompts : public UserPrompts {
 public:
     // Answers are taken in order. A question asked when its list has run out
     // gets No / Cancel / no file, and is also kept in unanswered, so a test

@@ -149,7 +149,7 @@ void BillWorkspace::navigator1Click(NavButton button)
                 m_bills.append();
             StandingData::carryInto(m_bills, savedata);
             for (const QString &flag : {BillFields::KedvezmenyNyito, BillFields::KedvezmenyZaro, BillFields::Lezart,
-                                        BillFields::Befizetett, BillFields::KovetkezohozTartozo})
+                     BillFields::Befizetett, BillFields::KovetkezohozTartozo})
                 m_bills.fieldByName(flag).setText(QStringLiteral("0"));
             break;
         case NavButton::Post:

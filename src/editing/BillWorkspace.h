@@ -17,8 +17,7 @@
 // bar path, the selected bill, the closed-flag toggle, the standing-data
 // lines and the chart's point lists. The window's handlers call these
 // methods; tests and kalvinor-cli drive them without a screen.
-class BillWorkspace
-{
+class BillWorkspace {
 public:
     enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 

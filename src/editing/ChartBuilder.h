@@ -11,8 +11,7 @@ class CsvTable;
 // II quantity, labelled with the start date) and a line point (payable) per
 // bill. Settlement and cancellation bills are left out, and bills marked as
 // belonging to the next one are added into the next unmarked bill.
-class ChartBuilder
-{
+class ChartBuilder {
 public:
     // Empties both lists; points are appended to them as bills are added.
     ChartBuilder(QList<ChartPoint> &bars, QList<ChartPoint> &payable);

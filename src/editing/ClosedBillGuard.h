@@ -7,8 +7,7 @@ class ErrorLog;
 
 // A closed bill ("Lezárt" exactly "1") keeps its stored values: the guard
 // runs before every store of the bill table and throws the change away.
-class ClosedBillGuard
-{
+class ClosedBillGuard {
 public:
     static bool isClosed(const QString &lezartText) { return lezartText == QStringLiteral("1"); }
 

@@ -38,8 +38,7 @@ namespace {
 
 // Lowers closedtoggle however the toggle ends, so a failed close never
 // leaves the guard open for later stores.
-class RaisedClosedToggle
-{
+class RaisedClosedToggle {
 public:
     explicit RaisedClosedToggle(bool &toggle)
         : m_toggle(toggle)

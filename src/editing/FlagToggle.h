@@ -8,8 +8,7 @@ class LocaleForms;
 // Switching one status flag of the current bill from the grid's popup menu:
 // toggle, store at once (the hooks save it), make the same bill current again
 // and, for every flag but the closed one, confirm the new state in a message box.
-class FlagToggle
-{
+class FlagToggle {
 public:
     enum class Flag { Opening, Closing, Closed, Paid, BelongsToNext };
 

@@ -8,8 +8,7 @@ class CsvTable;
 
 // The nine values a new bill takes over from the bill stored last, kept in a
 // small text file beside the bill file (its name followed by "x").
-class StandingData
-{
+class StandingData {
 public:
     // The standing fields, in the order of the file's lines.
     static const QStringList &fields();

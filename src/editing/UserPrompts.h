@@ -4,8 +4,7 @@
 
 // Every question or notice that needs a person goes through this seam, so
 // tests answer it with scripted replies and never wait on a modal window.
-class UserPrompts
-{
+class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
 

@@ -12,8 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class WorkspaceFixture
-{
+class WorkspaceFixture {
 public:
     explicit WorkspaceFixture(const LocaleForms &forms = LocaleForms::hungarian())
         : workspace(forms, prompts)

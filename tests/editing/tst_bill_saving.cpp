@@ -8,8 +8,7 @@
 using BillFiles::Bill;
 namespace F = BillFields;
 
-class TestBillSaving : public QObject
-{
+class TestBillSaving : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -44,7 +43,9 @@ void TestBillSaving::closedBillGuard_data()
                                  << "2024. 02. 01./2024. 02. 28.";
     QTest::newRow("closed bill, line shows the typed date")
         << "1" << start << end << F::KezdoDatum << "2024. 02. 05." << false << true << "2024. 02. 05./2024. 02. 28.";
-    QTest::newRow("closed bill without dates") << "1" << "" << "" << F::Megjegyzes << "új" << false << true << "/";
+    QTest::newRow("closed bill without dates") << "1"
+                                               << ""
+                                               << "" << F::Megjegyzes << "új" << false << true << "/";
     QTest::newRow("unlocking a closed bill") << "1" << start << end << F::Lezart << "0" << false << false << "";
     QTest::newRow("locking by typing is refused")
         << "0" << start << end << F::Lezart << "1" << false << true << "2024. 02. 01./2024. 02. 28.";
@@ -136,8 +137,9 @@ void TestBillSaving::failedWriteKeepsTheChange()
     f.bills().post();
 
     QCOMPARE(f.lines().size(), 1);
-    QVERIFY2(f.lines().first().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(blocked)),
-             qPrintable(f.lines().first()));
+    QVERIFY2(
+        f.lines().first().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(blocked)),
+        qPrintable(f.lines().first()));
     QCOMPARE(f.stored(1, F::Fizetendo), QStringLiteral("7777"));
     QCOMPARE(f.bills().pendingChangeCount(), 1);
     if (blockStandingFile) {
