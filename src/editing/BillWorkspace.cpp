@@ -56,12 +56,18 @@ void BillWorkspace::moveToSelectedRecord()
 
 void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 {
-    ClosedBillGuard::check(table, closedtoggle, m_errorlog);
+    // Cleared first: a guard that throws stops the store before the after-hook.
+    m_newBillDropped = false;
+    const bool inserting = table.state() == CsvTable::State::Insert;
+    m_newBillDropped = ClosedBillGuard::check(table, closedtoggle, m_errorlog) && inserting;
 }
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
 {
-    m_storedRecord = table.recordNumber();
+    // A refused new bill is gone: the bill the cancel landed on was not stored.
+    const int stored = m_newBillDropped ? 0 : table.recordNumber();
+    m_newBillDropped = false;
+    m_storedRecord = stored;
     m_errorlog.guard([&] {
         StandingData::record(table, savedata);
         // The table's own file, never the status bar's text: whatever the
@@ -73,7 +79,7 @@ void BillWorkspace::CsvData1AfterPost(CsvTable &table)
         // With no bill selected, the bill just stored stays in front of the
         // user instead of whatever bill the chart's walk ended on.
         if (!selected)
-            moveToKnownBill(m_storedRecord);
+            moveToKnownBill(stored);
     });
 }
 

@@ -82,9 +82,9 @@ public:
     // Whether a record number names a bill of CsvData1 (1 to the bill count).
     bool namesBill(int record) const;
     // The record number of the bill that the latest store stored, as the
-    // after-store hook saw it (0 when that store left no bill current). A
-    // handler that stored a bill it could not number beforehand, such as a
-    // new one, finds it here.
+    // after-store hook saw it (0 when that store stored none, as when the
+    // guard dropped a new bill). A handler that stored a bill it could not
+    // number beforehand, such as a new one, finds it here.
     int lastStoredRecord() const { return m_storedRecord; }
 
     // Called after every chart rebuild (the window redraws the chart) and
@@ -101,6 +101,7 @@ private:
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
     int m_storedRecord = 0;
+    bool m_newBillDropped = false;
 
     void postCheckAndReturn();
     void refreshFromFile();

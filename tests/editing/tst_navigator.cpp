@@ -15,6 +15,7 @@ class TestNavigator : public QObject {
 private Q_SLOTS:
     void postCheck_data();
     void postCheck();
+    void refusedNewBillIsReportedOnce();
     void returnToSelected_data();
     void returnToSelected();
     void refreshReloadsTheFile();
@@ -62,6 +63,25 @@ void TestNavigator::postCheck()
     QCOMPARE(f.lines(), QStringList(expectedLines, line));
     QCOMPARE(f.bills().recordNumber(), expectedCurrent);
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);
+}
+
+void TestNavigator::refusedNewBillIsReportedOnce()
+{
+    QList<Bill> bills{WorkspaceFixture::monthBill(1), WorkspaceFixture::monthBill(2, "1")};
+    WorkspaceFixture f;
+    QVERIFY(f.open(bills));
+    f.workspace.selectedrec = 1;
+    f.bills().append();
+    f.set(F::KezdoDatum, QStringLiteral("2024. 03. 01."));
+    f.set(F::Lezart, QStringLiteral("1"));
+
+    f.workspace.pressNavigator1(NavButton::Post);
+
+    // The new bill was dropped, so nothing was stored for the post check to
+    // look at; the closed bill the cancel happened to land on was not posted.
+    QCOMPARE(f.lines(), QStringList{f.closedBillLine(QStringLiteral("2024. 03. 01."), QString())});
+    QCOMPARE(f.bills().recordCount(), 2);
+    QCOMPARE(f.bills().recordNumber(), 1);
 }
 
 void TestNavigator::returnToSelected_data()
