@@ -26,6 +26,14 @@ const QList<CliVerb> &cliVerbs()
         {QStringLiteral("chart"), QStringLiteral("chart BILLFILE"),
          QStringLiteral("print the chart's points: X, category I, category II, label, payable (tab-separated)"),
          runChart},
+        {QStringLiteral("calculate"), QStringLiteral("calculate BILLFILE RECORD [--discounts FILE]"),
+         QStringLiteral("click bill RECORD and run the calculation on it, as the program does; exit status 0 only "
+                        "when the bill was computed and stored"),
+         runCalculate},
+        {QStringLiteral("recalculate"), QStringLiteral("recalculate BILLFILE [--from N] [--discounts FILE]"),
+         QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
+                        "is not stored; print how many were computed; exit status as calculate's for the last run"),
+         runRecalculate},
     };
     return verbs;
 }

@@ -32,3 +32,7 @@ int runCli(const QStringList &arguments, CliContext &context);
 // Verb implementations.
 int runResave(const QStringList &args, CliContext &context);
 int runChart(const QStringList &args, CliContext &context);
+// These two judge by the calculation instead of by the error lines: 0 when
+// the (last) run computed and stored its bill, 1 when it did not.
+int runCalculate(const QStringList &args, CliContext &context);
+int runRecalculate(const QStringList &args, CliContext &context);

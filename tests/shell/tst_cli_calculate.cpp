@@ -1,0 +1,409 @@
+// kalvinor-cli calculate and recalculate: what a user does between start-up
+// and the exit button, on copies of the sample bill file and discount file.
+
+#include "BillFields.h"
+#include "CalculationRun.h"
+#include "CliCommands.h"
+#include "CsvTable.h"
+#include "ErrorLog.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace TestSupport;
+namespace F = BillFields;
+
+namespace {
+
+// A field of a bill, by record number: typed in before a verb runs, or
+// expected in the file afterwards.
+struct Cell {
+    int record;
+    QString field;
+    QString text;
+};
+using Cells = QList<Cell>;
+
+const QString kChartTrips = QStringLiteral(" - ConversionError - \"\" is an invalid float");
+
+QString sample(const QString &relative)
+{
+    return QStringLiteral(KALVINOR_SAMPLE "/") + relative;
+}
+
+LocaleForms formsFor(const QString &tag)
+{
+    return tag == QStringLiteral("en") ? LocaleForms::usEnglish() : LocaleForms::hungarian();
+}
+
+// The computed fields of a bill: every one of them is written by a run.
+const QStringList &computedFields()
+{
+    static const QStringList fields = {F::NapokSzama, F::KorrigaltMennyiseg, F::Homennyiseg, F::EvesKedvezmeny,
+        F::EvesNapokSzama, F::ArkategoriaI, F::ArkategoriaIKorrigalt, F::ArkategoriaII, F::SztornoEsElszamolo,
+        F::Szamla, F::Fizetendo, F::Egyenleg, F::UtolsoOraallas, F::ValosFogyasztas, F::ValosKedvezmenyesFogyasztas,
+        F::ElszamoloUtaniSzamla, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm, F::HianyzoKedvezmeny};
+    return fields;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cells)
+
+class TestCliCalculate : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    struct Result {
+        int status;
+        QString out;
+        QStringList errLines;
+    };
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString billFile() const { return path(QStringLiteral("MINTA.CSV")); }
+    QString discountFile() const { return path(QStringLiteral("gaz.csv")); }
+
+    Result run(const QStringList &args, const LocaleForms &forms = LocaleForms::hungarian())
+    {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        // The temporary folder is the program folder, so its kalvinor.ini would be the settings file.
+        CliContext context{forms, m_dir->path(), outStream, errStream};
+        const int status = runCli(args, context);
+        outStream.flush();
+        errStream.flush();
+        return {status, out, err.split(u'\n', Qt::SkipEmptyParts)};
+    }
+
+    // Changes the sample copy as a user would have typed them, without any saving hook.
+    void applyCells(const Cells &edits)
+    {
+        CsvTable table(QStringLiteral("edit"), LocaleForms::hungarian());
+        table.setFileName(billFile());
+        table.open();
+        for (const Cell &edit : edits) {
+            table.setRecordNumber(edit.record);
+            table.edit();
+            table.fieldByName(edit.field).setText(edit.text);
+            table.post();
+        }
+        table.close();
+    }
+
+    // Every stored value of the file, bill by bill.
+    static QList<QStringList> storedRows(const QString &file)
+    {
+        CsvTable table(QStringLiteral("check"), LocaleForms::hungarian());
+        table.setFileName(file);
+        table.open();
+        QList<QStringList> rows;
+        for (int row = 0; row < table.recordCount(); ++row) {
+            QStringList values;
+            for (int field = 0; field < table.fieldCount(); ++field)
+                values << table.storedText(row, field);
+            rows << values;
+        }
+        table.setFileName(QString());
+        table.close();
+        return rows;
+    }
+
+    static QString storedValue(const QString &file, int record, const QString &field)
+    {
+        CsvTable table(QStringLiteral("check"), LocaleForms::hungarian());
+        table.setFileName(file);
+        table.open();
+        const QString text = table.storedText(record - 1, table.findField(field));
+        table.setFileName(QString());
+        table.close();
+        return text;
+    }
+
+    static bool anyLineEndsWith(const QStringList &lines, const QString &end)
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.endsWith(end); });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")), billFile()));
+        QVERIFY(QFile::copy(sample(QStringLiteral("kedvezmeny/gaz.csv")), discountFile()));
+        QFile::setPermissions(billFile(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(discountFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+
+        QTest::newRow("calculate without arguments") << QStringList{"calculate"};
+        QTest::newRow("calculate without record") << QStringList{"calculate", "MINTA.CSV"};
+        QTest::newRow("record not a number") << QStringList{"calculate", "MINTA.CSV", "első"};
+        QTest::newRow("calculate with a third argument") << QStringList{"calculate", "MINTA.CSV", "1", "2"};
+        QTest::newRow("calculate knows no --from") << QStringList{"calculate", "MINTA.CSV", "1", "--from", "2"};
+        QTest::newRow("--discounts without file") << QStringList{"calculate", "MINTA.CSV", "1", "--discounts"};
+        QTest::newRow("--discounts twice")
+            << QStringList{"calculate", "MINTA.CSV", "1", "--discounts", "gaz.csv", "--discounts", "gaz.csv"};
+        QTest::newRow("recalculate without file") << QStringList{"recalculate"};
+        QTest::newRow("recalculate with two files") << QStringList{"recalculate", "MINTA.CSV", "MINTA.CSV"};
+        QTest::newRow("--from not a number") << QStringList{"recalculate", "MINTA.CSV", "--from", "x"};
+        QTest::newRow("--from without number") << QStringList{"recalculate", "MINTA.CSV", "--from"};
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        const QByteArray before = readFile(billFile());
+        args.replaceInStrings(QStringLiteral("MINTA.CSV"), billFile());
+
+        const Result result = run(args);
+
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.errLines.size(), 1);
+        QVERIFY2(result.errLines.first().startsWith(QStringLiteral("Usage: kalvinor-cli ") + args.first() + u' '),
+            qPrintable(result.errLines.first()));
+        QCOMPARE(readFile(billFile()), before);
+    }
+
+    void calculate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Cells>("edits");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lineEnds");
+        QTest::addColumn<Cells>("stored");
+
+        // Opening the sample rebuilds the chart, which trips over the first
+        // bill that is not computed yet; so does the rebuild after a store.
+        const QString chart = kChartTrips;
+
+        QTest::newRow("first bill computed and stored")
+            << "hu" << Cells{} << 1 << 0 << QStringList{chart, chart}
+            << Cells{{1, F::Homennyiseg, "6382"}, {1, F::Szamla, "51874"}, {1, F::Fizetendo, "51874"},
+                   {1, F::KedvezmenyMaradekMvm, "63645"}, {2, F::Szamla, ""}};
+        QTest::newRow("a later bill takes the stored figures of the one before")
+            << "hu"
+            << Cells{{2, F::Egyenleg, "60000"}, {2, F::UtolsoOraallas, "12435"}, {2, F::ElszamoloUtaniSzamla, "0"},
+                   {2, F::KedvezmenyMaradekValos, "61518"}, {2, F::KedvezmenyMaradekMvm, "61518"}}
+            << 3 << 0 << QStringList{chart, chart}
+            << Cells{{3, F::Szamla, "51874"}, {3, F::Fizetendo, "0"}, {3, F::Egyenleg, "8126"}, {2, F::Szamla, ""}};
+        QTest::newRow("closed bill")
+            << "hu" << Cells{{3, F::Lezart, "1"}} << 3 << 1
+            << QStringList{chart, " - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 10. 01./2024. 10. 31."}
+            << Cells{{3, F::Szamla, ""}};
+        QTest::newRow("stop: the file keeps the stored values")
+            << "hu" << Cells{{1, F::AtalanyMennyiseg, ""}, {1, F::Alapdij, ""}} << 1 << 1
+            << QStringList{chart, " - Hiányzó átalány mennyiség!"}
+            << Cells{{1, F::Alapdij, ""}, {1, F::NapokSzama, ""}};
+        QTest::newRow("error") << "hu" << Cells{{1, F::Oraallas, "sok"}} << 1 << 1
+                               << QStringList{chart, " - ConversionError - \"sok\" is an invalid float"}
+                               << Cells{{1, F::UtolsoOraallas, "12345"}, {1, F::Szamla, ""}};
+        QTest::newRow("no such bill") << "hu" << Cells{} << 14 << 1
+                                      << QStringList{chart,
+                                             " - TableError - CsvData1 : Could not find the requested record."}
+                                      << Cells{{1, F::Szamla, ""}};
+        // The user's locale reads the file: a Hungarian file does not convert in US English.
+        QTest::newRow("US English user, Hungarian file")
+            << "en" << Cells{} << 1 << 1
+            << QStringList{chart, " - ConversionError - \"2024. 08. 01.\" is not a valid date"}
+            << Cells{{1, F::Szamla, ""}};
+    }
+
+    void calculate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Cells, edits);
+        QFETCH(int, record);
+        QFETCH(int, status);
+        QFETCH(QStringList, lineEnds);
+        QFETCH(Cells, stored);
+        applyCells(edits);
+
+        const Result result = run({QStringLiteral("calculate"), billFile(), QString::number(record),
+                                      QStringLiteral("--discounts"), discountFile()},
+            formsFor(locale));
+
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.errLines.size(), lineEnds.size());
+        for (qsizetype i = 0; i < lineEnds.size(); ++i)
+            QVERIFY2(result.errLines.at(i).endsWith(lineEnds.at(i)), qPrintable(result.errLines.at(i)));
+        for (const Cell &value : stored)
+            QCOMPARE(storedValue(billFile(), value.record, value.field), value.text);
+        // Nothing touches the settings file.
+        QVERIFY(!QFile::exists(path(QStringLiteral("kalvinor.ini"))));
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QByteArray>("programFolderDiscounts");
+        QTest::addColumn<bool>("billFileExists");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lineEnds");
+
+        const QByteArray sampleDiscounts = readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")));
+        QTest::newRow("the program folder's discount file")
+            << sampleDiscounts << true << 0 << QStringList{kChartTrips, kChartTrips};
+        QTest::newRow("no discount file: the run fails on the closed table")
+            << QByteArray() << true << 1
+            << QStringList{
+                   kChartTrips, " - TableError - CSVData2 : Operation cannot be performed on an inactive dataset"};
+        QTest::newRow("broken discount file: no bill file is opened")
+            << QByteArray("\r\n2024\r\n") << true << 1
+            << QStringList{" - TableError - Missing (compatible) underlying dataset, can not open"};
+        QTest::newRow("missing bill file")
+            << sampleDiscounts << false << 1 << QStringList{" - FileOpenError - Unable to open file \""};
+    }
+
+    void startUp()
+    {
+        QFETCH(QByteArray, programFolderDiscounts);
+        QFETCH(bool, billFileExists);
+        QFETCH(int, status);
+        QFETCH(QStringList, lineEnds);
+        if (!programFolderDiscounts.isNull())
+            QVERIFY(writeFile(path(QStringLiteral("kedvezmeny/gaz.csv")), programFolderDiscounts));
+        if (!billFileExists)
+            QVERIFY(QFile::remove(billFile()));
+        const QList<QStringList> before = billFileExists ? storedRows(billFile()) : QList<QStringList>();
+
+        const Result result = run({QStringLiteral("calculate"), billFile(), QStringLiteral("1")});
+
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.errLines.size(), lineEnds.size());
+        for (qsizetype i = 0; i < lineEnds.size(); ++i)
+            QVERIFY2(result.errLines.at(i).contains(lineEnds.at(i)), qPrintable(result.errLines.at(i)));
+        QCOMPARE(QFile::exists(billFile()), billFileExists);
+        if (status == 0)
+            QCOMPARE(storedValue(billFile(), 1, F::Szamla), QStringLiteral("51874"));
+        else if (billFileExists)
+            QCOMPARE(storedRows(billFile()), before);
+    }
+
+    // The whole sample, as a household recalculating it: every bill is
+    // computed, and the file holds what the runs computed.
+    void recalculateSample()
+    {
+        const Result result
+            = run({QStringLiteral("recalculate"), billFile(), QStringLiteral("--discounts"), discountFile()});
+
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringLiteral("13\n"));
+        // The chart rebuilds trip over the bills not computed yet; that does not stop the run.
+        QVERIFY(!result.errLines.isEmpty());
+        for (const QString &line : result.errLines)
+            QVERIFY2(line.endsWith(kChartTrips), qPrintable(line));
+
+        // The same runs on a plain table whose only hook writes the file.
+        const QString reference = path(QStringLiteral("reference.csv"));
+        QVERIFY(QFile::copy(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")), reference));
+        QFile::setPermissions(reference, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            const LocaleForms forms = LocaleForms::hungarian();
+            ErrorLog errorlog(forms);
+            CsvTable bills(QStringLiteral("CsvData1"), forms);
+            CsvTable discounts(QStringLiteral("CSVData2"), forms);
+            bills.setFileName(reference);
+            bills.open();
+            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
+            discounts.setFileName(discountFile());
+            discounts.open();
+            for (int record = 1; record <= bills.recordCount(); ++record) {
+                bills.setRecordNumber(record);
+                QVERIFY(calculateoneClick(bills, discounts, errorlog, record));
+            }
+            QCOMPARE(errorlog.lines(), QStringList());
+        }
+        const QList<QStringList> rows = storedRows(billFile());
+        QCOMPARE(rows, storedRows(reference));
+
+        QCOMPARE(rows.size(), 13);
+        CsvTable header(QStringLiteral("check"), LocaleForms::hungarian());
+        header.setFileName(billFile());
+        header.open();
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            for (const QString &field : computedFields())
+                QVERIFY2(!rows.at(row).at(header.findField(field)).isEmpty(),
+                    qPrintable(QStringLiteral("bill %1: %2").arg(row + 1).arg(field)));
+        }
+        header.setFileName(QString());
+        header.close();
+
+        // Figures worked out by hand from the sample: the settlement bill
+        // and the last bill, whose discount ran out after the settlement.
+        const Cells expected = {{10, F::NapokSzama, "272"}, {10, F::Szamla, "0"}, {10, F::ElszamoloUtaniSzamla, "1"},
+            {13, F::UtolsoOraallas, "14290"}, {13, F::ArkategoriaIKorrigalt, "0"}, {13, F::Szamla, "215246"},
+            {13, F::KedvezmenyMaradekValos, "-4232"}, {13, F::KedvezmenyMaradekMvm, "-16197"},
+            {13, F::HianyzoKedvezmeny, "16197"}};
+        for (const Cell &value : expected)
+            QCOMPARE(storedValue(billFile(), value.record, value.field), value.text);
+    }
+
+    void recalculate_data()
+    {
+        QTest::addColumn<Cells>("edits");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<QList<int>>("computed");
+        QTest::addColumn<QList<int>>("untouched");
+
+        QTest::newRow("from the eleventh bill") << Cells{} << QStringList{"--from", "11"} << "3\n"
+                                                << 0 << QString() << QList<int>{11, 12, 13} << QList<int>{1, 10};
+        QTest::newRow("stops after the first bill it cannot compute")
+            << Cells{{4, F::AtalanyMennyiseg, ""}} << QStringList{} << "3\n"
+            << 1 << " - Hiányzó átalány mennyiség!" << QList<int>{1, 2, 3} << QList<int>{4, 5, 13};
+        QTest::newRow("last bill closed")
+            << Cells{{13, F::Lezart, "1"}} << QStringList{} << "12\n"
+            << 1 << " - Ez a számla le lett zárva, ezért nem módosítható! - 2025. 07. 01./2025. 07. 31."
+            << QList<int>{1, 12} << QList<int>{13};
+        QTest::newRow("--from past the last bill")
+            << Cells{} << QStringList{"--from", "14"} << "0\n"
+            << 1 << " - TableError - CsvData1 : Could not find the requested record." << QList<int>{}
+            << QList<int>{1, 13};
+    }
+
+    void recalculate()
+    {
+        QFETCH(Cells, edits);
+        QFETCH(QStringList, options);
+        QFETCH(QString, out);
+        QFETCH(int, status);
+        QFETCH(QString, lineEnd);
+        QFETCH(QList<int>, computed);
+        QFETCH(QList<int>, untouched);
+        applyCells(edits);
+
+        const Result result
+            = run(QStringList{QStringLiteral("recalculate"), billFile(), QStringLiteral("--discounts"), discountFile()}
+                + options);
+
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.out, out);
+        if (!lineEnd.isEmpty()) {
+            QVERIFY(anyLineEndsWith(result.errLines, lineEnd));
+            // The run that failed was the last: nothing was written after its line.
+            QVERIFY(result.errLines.last().endsWith(lineEnd));
+        }
+        for (int record : computed)
+            QVERIFY2(!storedValue(billFile(), record, F::Szamla).isEmpty(), qPrintable(QString::number(record)));
+        for (int record : untouched)
+            QCOMPARE(storedValue(billFile(), record, F::Szamla), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCalculate)
+#include "tst_cli_calculate.moc"
