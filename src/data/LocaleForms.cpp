@@ -24,8 +24,27 @@ QString withoutTimeZone(const QString &format)
 
 } // namespace
 
+namespace {
+
+// QLocale::system() asks the platform on every conversion; a plain locale of
+// the same language and territory answers from Qt's own tables. Use it when
+// it agrees on every form that is read or written.
+QLocale resolved(const QLocale &locale)
+{
+    const QLocale plain(locale.language(), locale.script(), locale.territory());
+    const bool same = plain.decimalPoint() == locale.decimalPoint()
+        && plain.groupSeparator() == locale.groupSeparator() && plain.negativeSign() == locale.negativeSign()
+        && plain.positiveSign() == locale.positiveSign() && plain.exponential() == locale.exponential()
+        && plain.dateFormat(QLocale::ShortFormat) == locale.dateFormat(QLocale::ShortFormat)
+        && plain.timeFormat(QLocale::LongFormat) == locale.timeFormat(QLocale::LongFormat)
+        && plain.amText() == locale.amText() && plain.pmText() == locale.pmText();
+    return same ? plain : locale;
+}
+
+} // namespace
+
 LocaleForms::LocaleForms(const QLocale &locale)
-    : m_locale(locale)
+    : m_locale(resolved(locale))
 {
     m_locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     m_decimal = m_locale.decimalPoint().isEmpty() ? QChar(u'.') : m_locale.decimalPoint().at(0);
