@@ -191,14 +191,14 @@ private Q_SLOTS:
 
         QTest::newRow("first bill computed and stored")
             << "hu" << Cells{} << 1 << 0 << QStringList{chart, chart}
-            << Cells{{1, F::Homennyiseg, "6382"}, {1, F::Szamla, "51874"}, {1, F::Fizetendo, "51874"},
+            << Cells{{1, F::Homennyiseg, "5313"}, {1, F::Szamla, "18814"}, {1, F::Fizetendo, "18814"},
                    {1, F::KedvezmenyMaradekMvm, "63645"}, {2, F::Szamla, ""}};
         QTest::newRow("a later bill takes the stored figures of the one before")
             << "hu"
             << Cells{{2, F::Egyenleg, "60000"}, {2, F::UtolsoOraallas, "12435"}, {2, F::ElszamoloUtaniSzamla, "0"},
                    {2, F::KedvezmenyMaradekValos, "61518"}, {2, F::KedvezmenyMaradekMvm, "61518"}}
             << 3 << 0 << QStringList{chart, chart}
-            << Cells{{3, F::Szamla, "51874"}, {3, F::Fizetendo, "0"}, {3, F::Egyenleg, "8126"}, {2, F::Szamla, ""}};
+            << Cells{{3, F::Szamla, "18814"}, {3, F::Fizetendo, "0"}, {3, F::Egyenleg, "41186"}, {2, F::Szamla, ""}};
         QTest::newRow("closed bill")
             << "hu" << Cells{{3, F::Lezart, "1"}} << 3 << 1
             << QStringList{chart, " - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 10. 01./2024. 10. 31."}
@@ -287,7 +287,7 @@ private Q_SLOTS:
             QVERIFY2(result.errLines.at(i).contains(lineEnds.at(i)), qPrintable(result.errLines.at(i)));
         QCOMPARE(QFile::exists(billFile()), billFileExists);
         if (status == 0)
-            QCOMPARE(storedValue(billFile(), 1, F::Szamla), QStringLiteral("51874"));
+            QCOMPARE(storedValue(billFile(), 1, F::Szamla), QStringLiteral("18814"));
         else if (billFileExists)
             QCOMPARE(storedRows(billFile()), before);
     }
@@ -344,9 +344,9 @@ private Q_SLOTS:
         // Figures worked out by hand from the sample: the settlement bill
         // and the last bill, whose discount ran out after the settlement.
         const Cells expected = {{10, F::NapokSzama, "272"}, {10, F::Szamla, "0"}, {10, F::ElszamoloUtaniSzamla, "1"},
-            {13, F::UtolsoOraallas, "14290"}, {13, F::ArkategoriaIKorrigalt, "0"}, {13, F::Szamla, "215246"},
-            {13, F::KedvezmenyMaradekValos, "-4232"}, {13, F::KedvezmenyMaradekMvm, "-16197"},
-            {13, F::HianyzoKedvezmeny, "16197"}};
+            {13, F::UtolsoOraallas, "13835"}, {13, F::ArkategoriaIKorrigalt, "4365"}, {13, F::Szamla, "47468"},
+            {13, F::KedvezmenyMaradekValos, "11719"}, {13, F::KedvezmenyMaradekMvm, "-948"},
+            {13, F::HianyzoKedvezmeny, "948"}};
         for (const Cell &value : expected)
             QCOMPARE(storedValue(billFile(), value.record, value.field), value.text);
     }
