@@ -1,6 +1,7 @@
 #include "CsvFormat.h"
 
 #include "AppError.h"
+#include "AsciiFold.h"
 
 #include <array>
 #include <cstring>
@@ -184,19 +185,7 @@ qsizetype cutUtf8(const char *data, qsizetype length, qsizetype maxBytes)
 
 bool sameFieldName(const QString &a, const QString &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
+    return equalFoldingAtoZ(a, b);
 }
 
 Content parse(QByteArray fileBytes)

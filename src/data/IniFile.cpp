@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppError.h"
+#include "AsciiFold.h"
 #include "SafeFile.h"
 
 #include <QDir>
@@ -8,24 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Names compare with only A-Z folded, as bill field names do.
-bool sameName(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 QString trimBlanks(const QString &text)
 {
@@ -105,7 +88,7 @@ void IniFile::parse(const QByteArray &bytes)
             const QString name = line.mid(1, line.size() - 2);
             current = nullptr;
             for (Section &section : m_sections) {
-                if (sameName(section.name, name))
+                if (equalFoldingAtoZ(section.name, name))
                     current = &section;
             }
             if (!current) {
@@ -127,7 +110,7 @@ void IniFile::parse(const QByteArray &bytes)
         const QString value = trimBlanks(line.mid(equals + 1));
         bool replaced = false;
         for (Line &existing : current->lines) {
-            if (!existing.comment && sameName(existing.name, name)) {
+            if (!existing.comment && equalFoldingAtoZ(existing.name, name)) {
                 existing.value = value;
                 replaced = true;
             }
@@ -140,7 +123,7 @@ void IniFile::parse(const QByteArray &bytes)
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
     for (const Section &section : m_sections) {
-        if (sameName(section.name, name))
+        if (equalFoldingAtoZ(section.name, name))
             return &section;
     }
     return nullptr;
@@ -152,7 +135,7 @@ QString IniFile::readText(const QString &section, const QString &key, const QStr
     if (!found)
         return defaultValue;
     for (const Line &line : found->lines) {
-        if (!line.comment && sameName(line.name, key))
+        if (!line.comment && equalFoldingAtoZ(line.name, key))
             return line.value;
     }
     return defaultValue;
@@ -167,7 +150,7 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
     }
     bool found = false;
     for (Line &line : target->lines) {
-        if (!line.comment && sameName(line.name, key)) {
+        if (!line.comment && equalFoldingAtoZ(line.name, key)) {
             line.value = value;
             found = true;
             break;

@@ -3,7 +3,7 @@
 
 #include "BillFields.h"
 #include "CalculationRun.h"
-#include "CliCommands.h"
+#include "CliRun.h"
 #include "CsvTable.h"
 #include "ErrorLog.h"
 #include "TestSupport.h"
@@ -71,16 +71,8 @@ class TestCliCalculate : public QObject {
 
     Result run(const QStringList &args, const LocaleForms &forms = LocaleForms::hungarian())
     {
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        // The temporary folder is the program folder, so its kalvinor.ini would be the settings file.
-        CliContext context{forms, m_dir->path(), outStream, errStream};
-        const int status = runCli(args, context);
-        outStream.flush();
-        errStream.flush();
-        return {status, out, err.split(u'\n', Qt::SkipEmptyParts)};
+        const CliResult result = runCliCaptured(args, m_dir->path(), forms);
+        return {result.status, result.out, result.errLines()};
     }
 
     // Changes the sample copy as a user would have typed them, without any saving hook.

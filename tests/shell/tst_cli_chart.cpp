@@ -2,7 +2,7 @@
 // a point whatever the locale, error lines on standard error.
 
 #include "BillFiles.h"
-#include "CliCommands.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -28,23 +28,9 @@ class TestCliChart : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Result {
-        int status;
-        QString out;
-        QString err;
-    };
-
-    Result run(const QStringList &args, const LocaleForms &forms = LocaleForms::hungarian())
+    CliResult run(const QStringList &args, const LocaleForms &forms = LocaleForms::hungarian())
     {
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        CliContext context{forms, m_dir.path(), outStream, errStream};
-        const int status = runCli(args, context);
-        outStream.flush();
-        errStream.flush();
-        return {status, out, err};
+        return runCliCaptured(args, m_dir.path(), forms);
     }
 
 private Q_SLOTS:
@@ -94,7 +80,7 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(QStringLiteral("%1.csv").arg(QTest::currentDataTag()));
         QVERIFY(writeFile(file, BillFiles::content(bills)));
 
-        const Result result
+        const CliResult result
             = run({QStringLiteral("chart"), file}, hungarian ? LocaleForms::hungarian() : LocaleForms::usEnglish());
 
         QCOMPARE(result.out, out);
@@ -116,7 +102,7 @@ private Q_SLOTS:
         withLf.replace("\r\n", "\n");
         QVERIFY(writeFile(file, withLf));
 
-        const Result result = run({QStringLiteral("chart"), file});
+        const CliResult result = run({QStringLiteral("chart"), file});
 
         QCOMPARE(result.status, 0);
         QCOMPARE(readFile(file), content);
@@ -127,7 +113,7 @@ private Q_SLOTS:
     {
         const QString file = m_dir.filePath(QStringLiteral("nincs.csv"));
 
-        const Result result = run({QStringLiteral("chart"), file});
+        const CliResult result = run({QStringLiteral("chart"), file});
 
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QString());
@@ -149,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
 
-        const Result result = run(args);
+        const CliResult result = run(args);
 
         QCOMPARE(result.status, 2);
         QCOMPARE(result.out, QString());

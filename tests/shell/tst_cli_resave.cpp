@@ -1,5 +1,5 @@
 #include "BillFields.h"
-#include "CliCommands.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -13,24 +13,7 @@ class TestCliResave : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Result {
-        int status;
-        QString out;
-        QString err;
-    };
-
-    Result run(const QStringList &args)
-    {
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        CliContext context{LocaleForms::hungarian(), m_dir.path(), outStream, errStream};
-        const int status = runCli(args, context);
-        outStream.flush();
-        errStream.flush();
-        return {status, out, err};
-    }
+    CliResult run(const QStringList &args) { return runCliCaptured(args, m_dir.path()); }
 
 private slots:
     void resave_data()
@@ -62,7 +45,7 @@ private slots:
         QFETCH(QString, errorEnd);
         const QString file = m_dir.filePath(QStringLiteral("szamla.csv"));
         writeFile(file, content);
-        const Result result = run({QStringLiteral("resave"), file});
+        const CliResult result = run({QStringLiteral("resave"), file});
         QCOMPARE(result.status, status);
         QCOMPARE(readFile(file), after.isNull() ? content : after);
         if (errorEnd.isEmpty()) {
@@ -76,7 +59,7 @@ private slots:
     void missingFile()
     {
         const QString file = m_dir.filePath(QStringLiteral("nincs.csv"));
-        const Result result = run({QStringLiteral("resave"), file});
+        const CliResult result = run({QStringLiteral("resave"), file});
         QCOMPARE(result.status, 1);
         QVERIFY(result.err.contains(QStringLiteral(" - FileOpenError - Unable to open file \"%1\": ").arg(file)));
         QVERIFY(!QFile::exists(file));
@@ -98,14 +81,14 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(int, status);
-        const Result result = run(args);
+        const CliResult result = run(args);
         QCOMPARE(result.status, status);
         QVERIFY(!(status == 0 ? result.out : result.err).isEmpty());
     }
 
     void helpListsEveryVerb()
     {
-        const Result result = run({QStringLiteral("--help")});
+        const CliResult result = run({QStringLiteral("--help")});
         for (const CliVerb &verb : cliVerbs())
             QVERIFY2(result.out.contains(verb.synopsis), qPrintable(verb.name));
     }

@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs a kalvinor-cli verb in-process and captures what it prints.
+
+#include "CliCommands.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+struct CliResult {
+    int status;
+    QString out;
+    QString err;
+
+    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// programFolder stands for the folder of the executable: its kalvinor.ini
+// would be the settings file and its kedvezmeny/gaz.csv the discount file.
+inline CliResult runCliCaptured(
+    const QStringList &args, const QString &programFolder, const LocaleForms &forms = LocaleForms::hungarian())
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    CliContext context{forms, programFolder, outStream, errStream};
+    const int status = runCli(args, context);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
