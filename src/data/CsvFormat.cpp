@@ -309,24 +309,24 @@ QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, con
     }
     out.append("\r\n", 2);
 
-    // One pass to size the buffer, one to fill it through a plain pointer:
-    // a file of 100,000 bills has four million cells.
+    // Filled through a plain pointer: a file of 100,000 bills has four
+    // million cells.
     const int fieldCount = rows.fieldCount();
     const int rowCount = rows.rowCount();
-    qsizetype bound = 0;
-    for (int r = 0; r < rowCount; ++r) {
-        const Cell *row = rows.row(r);
-        bound += static_cast<qsizetype>(fieldCount) * 3 + 2;
-        for (int i = 0; i < fieldCount; ++i) {
-            if (row[i].hasValue())
-                bound += 2 * row[i].length;
-        }
-    }
-    const qsizetype headerSize = out.size();
-    out.resize(headerSize + bound);
-    char *p = out.data() + headerSize;
+    // Room is checked a row at a time against the largest row there can be
+    // (every byte doubled and quoted), so one pass suffices and the buffer
+    // grows only when a file is full of quotes and line breaks.
+    const qsizetype largestRow = static_cast<qsizetype>(fieldCount) * (2 * kMaxFieldBytes + 3) + 2;
+    qsizetype used = out.size();
+    out.resize(used + bytes.size() + static_cast<qsizetype>(rowCount) * (fieldCount + 2) + largestRow);
+    char *p = out.data() + used;
     const char *base = bytes.constData();
     for (int r = 0; r < rowCount; ++r) {
+        if (out.size() - (p - out.constData()) < largestRow) {
+            used = p - out.constData();
+            out.resize(out.size() * 2 + largestRow);
+            p = out.data() + used;
+        }
         const Cell *row = rows.row(r);
         for (int i = 0; i < fieldCount; ++i) {
             if (i > 0)

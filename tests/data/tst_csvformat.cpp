@@ -129,6 +129,23 @@ private slots:
         }
     }
 
+    // Quotes double on the way out: the output outgrows the input many times.
+    void quoteHeavyFileWrittenWhole()
+    {
+        QByteArray file = "a,b\r\n";
+        const QByteArray quotes(120, '"');
+        for (int r = 0; r < 2000; ++r) {
+            Csv::appendCell(file, quotes);
+            file += ',';
+            Csv::appendCell(file, "x\ny");
+            file += "\r\n";
+        }
+        const Csv::Content content = Csv::parse(file);
+        QCOMPARE(content.rows.rowCount(), 2000);
+        QCOMPARE(cell(content, 1999, 0), quotes);
+        QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), file);
+    }
+
     void parseShortAndLongLines()
     {
         const Csv::Content content = Csv::parse("a,b,c\r\n1\r\n1,2,3\r\n\r\nx,,\r\n");
