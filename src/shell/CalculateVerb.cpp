@@ -1,7 +1,10 @@
+#include "AppError.h"
 #include "CalculationRun.h"
 #include "CliCommands.h"
 #include "CliSession.h"
 #include "ProgramPaths.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -51,6 +54,13 @@ std::optional<int> parseRecord(const QString &text)
 // any bill file is opened, and so it does here.
 bool startUp(CliSession &session, const CliContext &context, const QString &discountFile, const QString &billFile)
 {
+    // Start-up passes over a missing discount file in silence; one the user
+    // named on the command line is a typing error worth saying so.
+    if (!discountFile.isEmpty() && !QFileInfo::exists(discountFile)) {
+        session.workspace().errorlog().appendError(
+            AppError::fileOpen(discountFile, QStringLiteral("No such file or directory")));
+        return false;
+    }
     const QString discounts
         = discountFile.isEmpty() ? ProgramPaths(context.programFolder).discountFile() : discountFile;
     const int linesBefore = session.errorLineCount();

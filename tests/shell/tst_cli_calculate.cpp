@@ -284,6 +284,24 @@ private Q_SLOTS:
             QCOMPARE(storedRows(billFile()), before);
     }
 
+    // A discount file named on the command line that is not there: said at
+    // once, and the bill file is left as it was.
+    void namedDiscountFileMissing()
+    {
+        const QList<QStringList> before = storedRows(billFile());
+        const QString missing = path(QStringLiteral("nincs.csv"));
+        for (const QStringList &args : {QStringList{"calculate", billFile(), "1", "--discounts", missing},
+                 QStringList{"recalculate", billFile(), "--discounts", missing}}) {
+            const Result result = run(args);
+            QCOMPARE(result.status, 1);
+            QCOMPARE(result.errLines.size(), 1);
+            QVERIFY2(result.errLines.first().contains(
+                         QStringLiteral(" - FileOpenError - Unable to open file \"%1\": ").arg(missing)),
+                qPrintable(result.errLines.first()));
+            QCOMPARE(storedRows(billFile()), before);
+        }
+    }
+
     // The whole sample, as a household recalculating it: every bill is
     // computed, and the file holds what the runs computed.
     void recalculateSample()
