@@ -25,7 +25,20 @@ public:
     QStringList unanswered;
     QStringList fileDialogFolders;
 
+    // Message boxes with a caption: caption, a tab, the icon's letter (I, W
+    // or E), a tab and the text. The general error report's boxes are kept apart.
+    QStringList boxes;
+    QStringList errors;
+
     void showMessage(const QString &text) override { messages.append(text); }
+
+    void showBox(const QString &caption, const QString &text, Icon icon) override
+    {
+        const char letter = icon == Icon::Information ? 'I' : icon == Icon::Warning ? 'W' : 'E';
+        boxes.append(caption + u'\t' + QChar::fromLatin1(letter) + u'\t' + text);
+    }
+
+    void showError(const QString &text) override { errors.append(text); }
 
     bool askYesNo(const QString &text) override { return answer(yesNoAnswers, text); }
 

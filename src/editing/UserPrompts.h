@@ -10,6 +10,12 @@ public:
 
     // A plain message box with one text and an OK button.
     virtual void showMessage(const QString &text) = 0;
+    // A message box with its own caption and icon and one OK button.
+    enum class Icon { Information, Warning, Error };
+    virtual void showBox(const QString &caption, const QString &text, Icon icon) = 0;
+    // The general error report: a modal error box for an error that no
+    // handler of its own catches; the program goes on afterwards.
+    virtual void showError(const QString &text) = 0;
     // A Yes/No confirmation; closing the box counts as No.
     virtual bool askYesNo(const QString &text) = 0;
     // An OK/Cancel question, such as the navigator's "Delete record?".

@@ -6,6 +6,16 @@ void CliPrompts::showMessage(const QString &text)
     m_out.flush();
 }
 
+void CliPrompts::showBox(const QString &, const QString &text, Icon)
+{
+    showMessage(text);
+}
+
+void CliPrompts::showError(const QString &text)
+{
+    showMessage(text);
+}
+
 bool CliPrompts::askYesNo(const QString &)
 {
     return false;

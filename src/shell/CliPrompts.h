@@ -14,6 +14,8 @@ public:
     }
 
     void showMessage(const QString &text) override;
+    void showBox(const QString &caption, const QString &text, Icon icon) override;
+    void showError(const QString &text) override;
     bool askYesNo(const QString &text) override;
     bool askOkCancel(const QString &text) override;
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
