@@ -10,37 +10,6 @@
 #include "PreviousFigures.h"
 #include "ReadingSteps.h"
 
-namespace {
-
-// Stores the bill being edited and returns the record number it was stored
-// at. The after-store hooks rewrite the file and rebuild the chart, which
-// leaves some other bill current, and a new bill has no record number before
-// it is stored; so the number is taken when the table re-reads the stored row,
-// before the first move the hooks make.
-int storeAndLocate(CsvTable &bills)
-{
-    int position = 0;
-    bool moved = false;
-    const int observer = bills.addObserver([&](CsvTable &table, const TableEvent &event) {
-        if (moved)
-            return;
-        if (event.kind == TableEvent::Kind::Reread)
-            position = table.recordNumber();
-        else if (event.kind == TableEvent::Kind::CurrentChanged && position > 0)
-            moved = true;
-    });
-    try {
-        bills.post();
-    } catch (...) {
-        bills.removeObserver(observer);
-        throw;
-    }
-    bills.removeObserver(observer);
-    return position;
-}
-
-} // namespace
-
 bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog, int selectedrec)
 {
     using namespace BillFields;
@@ -57,7 +26,10 @@ bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog,
         ReadingSteps::run(bill, prev);
         AmountSteps::run(bill, prev.prevbalance);
 
-        const int computed = storeAndLocate(bills);
+        bills.post();
+        // A new bill has no number before it is stored, and the hooks leave
+        // another bill current: the table remembers where the store landed.
+        const int computed = bills.lastStoredRecord();
         bills.commitPendingUpdates();
         // With no bill selected (or the selected one gone) the computed bill
         // is the one to show.

@@ -5,7 +5,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 // ---- CsvField ---------------------------------------------------------------
 
@@ -64,11 +66,52 @@ void CsvField::setNumber(double value)
     setText(m_table->forms().fromNumber(value));
 }
 
+// ---- observers --------------------------------------------------------------
+
+struct ObserverHandle::Registry {
+    std::vector<std::pair<int, CsvTable::Observer>> entries;
+    int nextId = 1;
+
+    const CsvTable::Observer *find(int id) const
+    {
+        for (const auto &entry : entries) {
+            if (entry.first == id)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+};
+
+ObserverHandle::ObserverHandle(ObserverHandle &&other) noexcept
+    : m_registry(std::move(other.m_registry))
+    , m_id(std::exchange(other.m_id, 0))
+{
+}
+
+ObserverHandle &ObserverHandle::operator=(ObserverHandle &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_registry = std::move(other.m_registry);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void ObserverHandle::reset()
+{
+    if (const auto registry = m_registry.lock())
+        std::erase_if(registry->entries, [this](const auto &entry) { return entry.first == m_id; });
+    m_registry.reset();
+    m_id = 0;
+}
+
 // ---- CsvTable ---------------------------------------------------------------
 
 CsvTable::CsvTable(QString name, LocaleForms forms)
     : m_name(std::move(name))
     , m_forms(std::move(forms))
+    , m_observers(std::make_shared<ObserverHandle::Registry>())
 {
 }
 
@@ -91,35 +134,57 @@ void CsvTable::checkEditing() const
             QStringLiteral("Operation not allowed, dataset \"%1\" is not in an edit or insert state.").arg(m_name));
 }
 
-void CsvTable::notify(TableEvent::Kind kind, int field)
+std::exception_ptr CsvTable::deliver(const TableEvent &event)
 {
-    // Every observer hears of the change; the first failure is passed on
-    // afterwards, with the operation's effect kept.
+    // Every observer hears of the change, even after one has failed. An
+    // observer removed by another one on the way is not called any more.
     std::exception_ptr failure;
-    const TableEvent event{kind, field};
-    const auto observers = m_observers;
-    for (const auto &entry : observers) {
+    std::vector<int> ids;
+    ids.reserve(m_observers->entries.size());
+    for (const auto &entry : m_observers->entries)
+        ids.push_back(entry.first);
+    const auto registry = m_observers;
+    for (const int id : ids) {
+        const Observer *observer = registry->find(id);
+        if (!observer)
+            continue;
+        // A copy: the observer may remove itself while it runs.
+        const Observer call = *observer;
         try {
-            entry.second(*this, event);
+            call(*this, event);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
         }
     }
+    return failure;
+}
+
+void CsvTable::notify(TableEvent::Kind kind, int field)
+{
+    // The first failure is passed on after everyone was told, with the
+    // operation's effect kept.
+    const std::exception_ptr failure = deliver(TableEvent{kind, field, currentRow()});
+    if (const std::exception_ptr earlier = std::exchange(m_rowEventFailure, nullptr))
+        std::rethrow_exception(earlier);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-int CsvTable::addObserver(Observer observer)
+void CsvTable::notifyRow(TableEvent::Kind kind, int row)
 {
-    const int id = m_nextObserverId++;
-    m_observers.emplace_back(id, std::move(observer));
-    return id;
+    // The row change is under way; a failure waits for the operation's
+    // closing notification.
+    const std::exception_ptr failure = deliver(TableEvent{kind, -1, row});
+    if (failure && !m_rowEventFailure)
+        m_rowEventFailure = failure;
 }
 
-void CsvTable::removeObserver(int id)
+ObserverHandle CsvTable::observe(Observer observer)
 {
-    std::erase_if(m_observers, [id](const auto &entry) { return entry.first == id; });
+    const int id = m_observers->nextId++;
+    m_observers->entries.emplace_back(id, std::move(observer));
+    return ObserverHandle(m_observers, id);
 }
 
 void CsvTable::open()
@@ -147,6 +212,7 @@ void CsvTable::open()
     file.close();
 
     Csv::Content content = Csv::parse(std::move(bytes));
+    notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
     m_bytes = std::move(content.bytes);
     m_rows = std::move(content.rows);
@@ -156,6 +222,7 @@ void CsvTable::open()
     m_editRow.clear();
     m_modified = false;
     m_changeLog = 0;
+    m_lastStored = 0;
     notify(TableEvent::Kind::Opened);
 }
 
@@ -171,12 +238,14 @@ void CsvTable::close()
     // The stored rows only: a pending edit or a new row is not written.
     if (!m_fileName.isEmpty())
         SafeFile::write(m_fileName, contentBytes());
+    notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
     m_bytes.clear();
     m_rows.clear();
     m_editRow.clear();
     m_modified = false;
     m_changeLog = 0;
+    m_lastStored = 0;
     m_current = -1;
     m_atEnd = true;
     m_state = State::Inactive;
@@ -279,42 +348,47 @@ void CsvTable::edit()
     m_editRow = m_rows.copyRow(m_current);
     m_modified = false;
     m_state = State::Edit;
-    notify(TableEvent::Kind::StateChanged);
+    notify(TableEvent::Kind::EditBegun);
 }
 
 void CsvTable::insert()
 {
     checkActive();
     finishPendingEdit();
-    if (m_current < 0)
-        m_current = 0;
-    m_editRow.assign(static_cast<size_t>(fieldCount()), Csv::Cell{});
-    m_modified = false;
-    m_atEnd = false;
-    m_state = State::Insert;
-    notify(TableEvent::Kind::CurrentChanged);
+    startNewRow(std::max(m_current, 0));
 }
 
 void CsvTable::append()
 {
     checkActive();
     finishPendingEdit();
-    m_current = recordCount();
+    startNewRow(recordCount());
+}
+
+void CsvTable::startNewRow(int place)
+{
+    notifyRow(TableEvent::Kind::RowAboutToBeInserted, place);
+    m_current = place;
     m_editRow.assign(static_cast<size_t>(fieldCount()), Csv::Cell{});
     m_modified = false;
     m_atEnd = false;
     m_state = State::Insert;
+    notifyRow(TableEvent::Kind::RowInserted, place);
+    notify(TableEvent::Kind::EditBegun);
     notify(TableEvent::Kind::CurrentChanged);
 }
 
 void CsvTable::post()
 {
     checkActive();
+    m_lastStored = 0;
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    const bool wasEditing = m_state == State::Edit;
     if (m_beforePost)
         m_beforePost(*this);
-    // The hook may have cancelled: then the row current now is stored as it is.
+    // The hook may have cancelled: then the row current now is stored as it
+    // is, and a dropped new row was not stored at all.
     if (m_state == State::Edit) {
         m_rows.setRow(m_current, m_editRow);
         ++m_changeLog;
@@ -322,9 +396,13 @@ void CsvTable::post()
         m_rows.insertRow(m_current, m_editRow);
         ++m_changeLog;
     }
+    const bool stored = m_state != State::Browse || (wasEditing && m_current >= 0);
+    m_lastStored = stored ? m_current + 1 : 0;
     m_editRow.clear();
     m_modified = false;
     m_state = State::Browse;
+    if (stored)
+        notifyRow(TableEvent::Kind::RowStored, m_current);
     notify(TableEvent::Kind::Reread);
     if (m_afterPost)
         m_afterPost(*this);
@@ -335,14 +413,18 @@ void CsvTable::cancel()
     checkActive();
     if (m_state == State::Browse)
         return;
-    if (m_state == State::Insert) {
+    const bool dropsNewRow = m_state == State::Insert;
+    if (dropsNewRow)
+        notifyRow(TableEvent::Kind::RowAboutToBeRemoved, m_current);
+    m_editRow.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    if (dropsNewRow) {
+        notifyRow(TableEvent::Kind::RowRemoved, m_current);
         // Back to the row that was current before the new one was started.
         m_current = std::min(m_current, recordCount() - 1);
         m_atEnd = m_rows.empty();
     }
-    m_editRow.clear();
-    m_modified = false;
-    m_state = State::Browse;
     notify(TableEvent::Kind::Reread);
 }
 
@@ -355,11 +437,13 @@ void CsvTable::remove()
     }
     if (m_rows.empty())
         throw tableError(QStringLiteral("Operation cannot be performed on an empty dataset"));
+    notifyRow(TableEvent::Kind::RowAboutToBeRemoved, m_current);
     m_editRow.clear();
     m_modified = false;
     m_state = State::Browse;
     m_rows.eraseRow(m_current);
     ++m_changeLog;
+    notifyRow(TableEvent::Kind::RowRemoved, m_current);
     m_current = std::min(m_current, recordCount() - 1);
     m_atEnd = m_rows.empty();
     notify(TableEvent::Kind::Reread);
@@ -459,6 +543,31 @@ void CsvTable::setFieldText(int field, const QString &text)
 void CsvTable::clearField(int field)
 {
     writeValue(field, nullptr, 0);
+}
+
+const Csv::Cell *CsvTable::viewCell(int row, int field) const
+{
+    if (!isOpen() || row < 0 || row >= viewRowCount() || field < 0 || field >= fieldCount())
+        return nullptr;
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
+        return &m_editRow[static_cast<size_t>(field)];
+    if (m_state == State::Insert && row > m_current)
+        --row;
+    return &m_rows.cell(row, field);
+}
+
+QString CsvTable::viewText(int row, int field) const
+{
+    const Csv::Cell *cell = viewCell(row, field);
+    if (!cell || !cell->hasValue())
+        return {};
+    return QString::fromUtf8(m_bytes.constData() + cell->offset, cell->length);
+}
+
+bool CsvTable::viewHasValue(int row, int field) const
+{
+    const Csv::Cell *cell = viewCell(row, field);
+    return cell && cell->hasValue();
 }
 
 QString CsvTable::storedText(int row, int field) const

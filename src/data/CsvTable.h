@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CsvTable;
@@ -43,18 +45,60 @@ private:
     int m_index;
 };
 
-// What observers are told, always after the operation's own effect.
+// What observers are told. Rows are numbered from 0 in the order a view shows
+// them: the stored rows with the new row being inserted at its place.
+//
+// The row events (AboutToReset, the row pairs, RowStored) bracket a change for
+// views that keep rows of their own; an observer that fails on one makes the
+// operation fail once its effect is complete. The other events come after the
+// operation's own effect.
 struct TableEvent {
     enum class Kind {
+        AboutToReset, // before open or close replaces every row
         Opened,
         Closed,
         CurrentChanged, // another row (or a new row) became current
         Reread, // the current row was read again after store, cancel or delete
         FieldWritten,
-        StateChanged, // edit began
+        EditBegun, // edit, insert or append put row into edit or insert state
+        RowAboutToBeInserted,
+        RowInserted,
+        RowAboutToBeRemoved,
+        RowRemoved,
+        RowStored, // row was stored, its values may have changed
     };
     Kind kind;
     int field = -1;
+    int row = -1;
+};
+
+// Keeps an observer registered for as long as it lives. Whichever of the
+// handle and the table goes first, the other is left safe: a table never
+// calls an observer whose handle is gone, and a handle outliving its table
+// does nothing.
+class ObserverHandle {
+public:
+    ObserverHandle() = default;
+    ~ObserverHandle() { reset(); }
+    ObserverHandle(ObserverHandle &&other) noexcept;
+    ObserverHandle &operator=(ObserverHandle &&other) noexcept;
+    ObserverHandle(const ObserverHandle &) = delete;
+    ObserverHandle &operator=(const ObserverHandle &) = delete;
+
+    void reset();
+    bool isActive() const { return !m_registry.expired(); }
+
+private:
+    friend class CsvTable;
+    struct Registry;
+    ObserverHandle(std::weak_ptr<Registry> registry, int id)
+        : m_registry(std::move(registry))
+        , m_id(id)
+    {
+    }
+
+    std::weak_ptr<Registry> m_registry;
+    int m_id = 0;
 };
 
 // An in-memory CSV table: the bill table and the discount table.
@@ -90,6 +134,13 @@ public:
     void prior();
     bool atEnd() const { return m_atEnd; }
     int recordNumber() const;
+    // The current row as a view shows it (0-based), the place of a row being
+    // inserted included; -1 when the table is closed or has no row.
+    int currentRow() const { return isOpen() ? m_current : -1; }
+    // Where the latest post stored its row (1-based), read before the
+    // after-store hook moves anywhere; 0 when that post stored nothing, as
+    // when the before-store hook dropped a new row.
+    int lastStoredRecord() const { return m_lastStored; }
     void setRecordNumber(int number);
     int recordCount() const { return m_rows.rowCount(); }
     // Whether the row being edited or inserted has been written into.
@@ -121,12 +172,17 @@ public:
     QString storedText(int row, int field) const;
     bool storedHasValue(int row, int field) const;
 
+    // Rows as a view shows them: the stored rows, with the row being inserted
+    // at its place and the row being edited with its pending values.
+    int viewRowCount() const { return recordCount() + (m_state == State::Insert ? 1 : 0); }
+    QString viewText(int row, int field) const;
+    bool viewHasValue(int row, int field) const;
+
     void setBeforePost(Hook hook) { m_beforePost = std::move(hook); }
     void setAfterPost(Hook hook) { m_afterPost = std::move(hook); }
     void setAfterDelete(Hook hook) { m_afterDelete = std::move(hook); }
 
-    int addObserver(Observer observer);
-    void removeObserver(int id);
+    [[nodiscard]] ObserverHandle observe(Observer observer);
 
     // The table errors, with this table's name in front where it belongs.
     AppError tableError(const QString &text) const;
@@ -136,7 +192,11 @@ private:
     void checkEditing() const;
     void finishPendingEdit();
     void notify(TableEvent::Kind kind, int field = -1);
+    void notifyRow(TableEvent::Kind kind, int row);
+    std::exception_ptr deliver(const TableEvent &event);
     const Csv::Cell &currentCell(int field) const;
+    const Csv::Cell *viewCell(int row, int field) const;
+    void startNewRow(int place);
     void writeValue(int field, const char *data, qsizetype length);
     QByteArray contentBytes() const;
 
@@ -159,6 +219,9 @@ private:
     Hook m_beforePost;
     Hook m_afterPost;
     Hook m_afterDelete;
-    std::vector<std::pair<int, Observer>> m_observers;
-    int m_nextObserverId = 1;
+    int m_lastStored = 0;
+    std::shared_ptr<ObserverHandle::Registry> m_observers;
+    // The first failure of an observer on a row event, passed on at the end
+    // of the operation.
+    std::exception_ptr m_rowEventFailure;
 };

@@ -56,18 +56,12 @@ void BillWorkspace::moveToSelectedRecord()
 
 void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 {
-    // Cleared first: a guard that throws stops the store before the after-hook.
-    m_newBillDropped = false;
-    const bool inserting = table.state() == CsvTable::State::Insert;
-    m_newBillDropped = ClosedBillGuard::check(table, closedtoggle, m_errorlog) && inserting;
+    ClosedBillGuard::check(table, closedtoggle, m_errorlog);
 }
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
 {
-    // A refused new bill is gone: the bill the cancel landed on was not stored.
-    const int stored = m_newBillDropped ? 0 : table.recordNumber();
-    m_newBillDropped = false;
-    m_storedRecord = stored;
+    const int stored = table.lastStoredRecord();
     m_errorlog.guard([&] {
         StandingData::record(table, savedata);
         // The table's own file, never the status bar's text: whatever the
@@ -117,8 +111,6 @@ void BillWorkspace::pressNavigator1(NavButton button)
         m_bills.edit();
         break;
     case NavButton::Post:
-        // Only a store made by this press may be judged by the post check.
-        m_storedRecord = 0;
         m_bills.post();
         break;
     case NavButton::Cancel:
@@ -173,7 +165,9 @@ void BillWorkspace::navigator1Click(NavButton button)
 
 void BillWorkspace::postCheckAndReturn()
 {
-    const int stored = m_storedRecord;
+    // Only a store made by this press is judged; a post with nothing pending
+    // stored nothing.
+    const int stored = m_bills.lastStoredRecord();
     if (namesBill(stored)) {
         const int lezart = m_bills.fieldByName(BillFields::Lezart).index();
         if (ClosedBillGuard::isClosed(m_bills.storedText(stored - 1, lezart))) {

@@ -56,7 +56,7 @@ public:
     void CsvData1AfterDelete(CsvTable &table);
 
     // Added behaviour after a navigator button's standard action. After a
-    // post it looks at the bill that store stored (lastStoredRecord()).
+    // post it looks at the bill that store stored.
     void navigator1Click(NavButton button);
     // The navigator's standard action for a button followed by navigator1Click,
     // as pressing the button does (the delete question goes through prompts()).
@@ -81,11 +81,6 @@ public:
     void moveToKnownBill(int record);
     // Whether a record number names a bill of CsvData1 (1 to the bill count).
     bool namesBill(int record) const;
-    // The record number of the bill that the latest store stored, as the
-    // after-store hook saw it (0 when that store stored none, as when the
-    // guard dropped a new bill). A handler that stored a bill it could not
-    // number beforehand, such as a new one, finds it here.
-    int lastStoredRecord() const { return m_storedRecord; }
 
     // Called after every chart rebuild (the window redraws the chart) and
     // after every status bar change.
@@ -100,8 +95,6 @@ private:
     CsvTable m_discounts;
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
-    int m_storedRecord = 0;
-    bool m_newBillDropped = false;
 
     void postCheckAndReturn();
     void refreshFromFile();

@@ -69,7 +69,7 @@ void FlagToggle::run(BillWorkspace &workspace, Flag flag)
         bills.commitPendingUpdates();
         // A bill that was still being inserted has no number until it is
         // stored; its place is known once the store has run.
-        workspace.moveToKnownBill(n >= 1 ? n : workspace.lastStoredRecord());
+        workspace.moveToKnownBill(n >= 1 ? n : bills.lastStoredRecord());
     };
     if (flag == Flag::Closed) {
         RaisedClosedToggle raised(workspace.closedtoggle);

@@ -294,7 +294,7 @@ private slots:
     {
         auto table = openOn(kThree);
         QStringList order;
-        table->addObserver([&](CsvTable &t, const TableEvent &e) {
+        const ObserverHandle observer = table->observe([&](CsvTable &t, const TableEvent &e) {
             if (e.kind == TableEvent::Kind::Reread)
                 order << QStringLiteral("observers:") + t.storedText(1, 0);
         });
@@ -353,11 +353,14 @@ private slots:
         table.setFileName(m_file);
         bool fail = true;
         int told = 0;
-        table.addObserver([&](CsvTable &, const TableEvent &) {
+        const ObserverHandle failing = table.observe([&](CsvTable &, const TableEvent &) {
             if (fail)
                 throw AppError(AppError::Kind::Conversion, "picker");
         });
-        table.addObserver([&](CsvTable &, const TableEvent &) { ++told; });
+        const ObserverHandle counting = table.observe([&](CsvTable &, const TableEvent &e) {
+            if (e.kind == TableEvent::Kind::Opened)
+                ++told;
+        });
         QCOMPARE(errorText([&] { table.open(); }), QStringLiteral("picker"));
         QVERIFY(table.isOpen());
         QCOMPARE(told, 1); // the others still hear of it
