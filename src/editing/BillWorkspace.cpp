@@ -16,6 +16,8 @@ BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     m_bills.setBeforePost([this](CsvTable &table) { CsvData1BeforePost(table); });
     m_bills.setAfterPost([this](CsvTable &table) { CsvData1AfterPost(table); });
     m_bills.setAfterDelete([this](CsvTable &table) { CsvData1AfterDelete(table); });
+    m_discounts.setAfterPost([this](CsvTable &table) { CSVData2AfterPost(table); });
+    m_discounts.setAfterDelete([this](CsvTable &table) { CSVData2AfterDelete(table); });
 }
 
 BillWorkspace::~BillWorkspace()
@@ -82,60 +84,85 @@ void BillWorkspace::CsvData1AfterDelete(CsvTable &table)
     m_errorlog.guard([&] { table.writeToFile(table.fileName()); });
 }
 
-// ---- the navigator ---------------------------------------------------------
+// ---- the discount table's hooks ---------------------------------------------
 
-void BillWorkspace::pressNavigator1(NavButton button)
+void BillWorkspace::CSVData2AfterPost(CsvTable &table)
+{
+    m_errorlog.guard([&] { table.writeToFile(table.fileName()); });
+}
+
+void BillWorkspace::CSVData2AfterDelete(CsvTable &table)
+{
+    m_errorlog.guard([&] { table.writeToFile(table.fileName()); });
+}
+
+// ---- the navigators --------------------------------------------------------
+
+void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 {
     switch (button) {
     case NavButton::First:
-        m_bills.first();
+        table.first();
         break;
     case NavButton::Prior:
-        m_bills.prior();
+        table.prior();
         break;
     case NavButton::Next:
-        m_bills.next();
+        table.next();
         break;
     case NavButton::Last:
-        m_bills.last();
+        table.last();
         break;
     case NavButton::Insert:
-        m_bills.insert();
+        table.insert();
         break;
     case NavButton::Delete:
         if (!m_prompts.askOkCancel(QStringLiteral("Delete record?")))
             return;
-        m_bills.remove();
+        table.remove();
         break;
     case NavButton::Edit:
-        m_bills.edit();
+        table.edit();
         break;
     case NavButton::Post:
-        m_bills.post();
+        table.post();
         break;
     case NavButton::Cancel:
-        m_bills.cancel();
+        table.cancel();
         break;
     case NavButton::Refresh:
-        refreshFromFile();
+        reloadFromFile(table);
         break;
     }
-    navigator1Click(button);
+    if (&table == &m_bills)
+        navigator1Click(button);
+    else
+        navigator2Click(button);
 }
 
-void BillWorkspace::refreshFromFile()
+void BillWorkspace::reloadFromFile(CsvTable &table)
 {
     // Reloading would silently drop stored changes the file has not got yet.
-    m_bills.commitPendingUpdates();
-    const int record = m_bills.recordNumber();
-    const QString fileName = m_bills.fileName();
+    table.commitPendingUpdates();
+    const int record = table.recordNumber();
+    const QString fileName = table.fileName();
     // Closing under an empty name drops the rows without writing them back,
     // so what another program wrote into the file is what gets loaded.
-    m_bills.setFileName(QString());
-    m_bills.close();
-    m_bills.setFileName(fileName);
-    m_bills.open();
-    moveToKnownBill(record);
+    table.setFileName(QString());
+    table.close();
+    table.setFileName(fileName);
+    table.open();
+    if (record >= 1 && record <= table.recordCount())
+        table.setRecordNumber(record);
+}
+
+void BillWorkspace::navigator2Click(NavButton button)
+{
+    m_errorlog.guard([&] {
+        // The navigator's own insert put the new row before the selected one.
+        if (button == NavButton::Insert && !newplace1)
+            m_discounts.append();
+    });
 }
 
 void BillWorkspace::navigator1Click(NavButton button)

@@ -44,7 +44,10 @@ public:
 
     int selectedrec = 0;
     bool closedtoggle = false;
+    // The check boxes "új számlát a kijelölt elé illessze be" and
+    // "új kedvezményt a kijelölt elé illessze be".
     bool newplace = false;
+    bool newplace1 = false;
     QStringList savedata;
     QList<ChartPoint> ListChartSource1;
     QList<ChartPoint> ListChartSource2;
@@ -55,12 +58,20 @@ public:
     void CsvData1AfterPost(CsvTable &table);
     void CsvData1AfterDelete(CsvTable &table);
 
+    // The discount table's hooks: every store and delete rewrites its file.
+    void CSVData2AfterPost(CsvTable &table);
+    void CSVData2AfterDelete(CsvTable &table);
+
     // Added behaviour after a navigator button's standard action. After a
     // post it looks at the bill that store stored.
     void navigator1Click(NavButton button);
-    // The navigator's standard action for a button followed by navigator1Click,
-    // as pressing the button does (the delete question goes through prompts()).
-    void pressNavigator1(NavButton button);
+    void navigator2Click(NavButton button);
+    // A navigator button's standard action on its table followed by its
+    // click handler, as pressing the button does (the delete question goes
+    // through prompts()). The table is CsvData1 or CSVData2.
+    void pressNavigator(CsvTable &table, NavButton button);
+    void pressNavigator1(NavButton button) { pressNavigator(m_bills, button); }
+    void pressNavigator2(NavButton button) { pressNavigator(m_discounts, button); }
 
     // The five flag toggles of the bill grid's popup menu.
     void openingClick();
@@ -97,5 +108,5 @@ private:
     QString m_statusBarPath;
 
     void postCheckAndReturn();
-    void refreshFromFile();
+    static void reloadFromFile(CsvTable &table);
 };

@@ -14,10 +14,8 @@ QString plain(double value)
 
 int runChart(const QStringList &args, CliContext &context)
 {
-    if (args.size() != 1) {
-        context.err << QStringLiteral("Usage: kalvinor-cli chart BILLFILE\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        return usageError(context, QStringLiteral("chart"));
     CliSession session(context);
     session.openBills(args.first());
 
@@ -34,5 +32,5 @@ int runChart(const QStringList &args, CliContext &context)
     context.out.flush();
 
     session.exit();
-    return session.errorLineCount() == 0 ? 0 : 1;
+    return session.errorLineCount() == 0 ? CliExit::Ok : CliExit::ErrorLines;
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 // Every error line goes to standard error as it is written.
 void echoToStandardError(ErrorLog &log, QTextStream &err)
 {
@@ -22,20 +20,29 @@ const QList<CliVerb> &cliVerbs()
 {
     static const QList<CliVerb> verbs = {
         {QStringLiteral("resave"), QStringLiteral("resave BILLFILE"),
-         QStringLiteral("load the bill file as the program does and write it back"), runResave},
+            QStringLiteral("load the bill file as the program does and write it back"), runResave},
         {QStringLiteral("chart"), QStringLiteral("chart BILLFILE"),
-         QStringLiteral("print the chart's points: X, category I, category II, label, payable (tab-separated)"),
-         runChart},
+            QStringLiteral("print the chart's points: X, category I, category II, label, payable (tab-separated)"),
+            runChart},
         {QStringLiteral("calculate"), QStringLiteral("calculate BILLFILE RECORD [--discounts FILE]"),
-         QStringLiteral("click bill RECORD and run the calculation on it, as the program does; exit status 0 only "
-                        "when the bill was computed and stored"),
-         runCalculate},
+            QStringLiteral("click bill RECORD and run the calculation on it, as the program does; exit status 0 only "
+                           "when the bill was computed and stored"),
+            runCalculate},
         {QStringLiteral("recalculate"), QStringLiteral("recalculate BILLFILE [--from N] [--discounts FILE]"),
-         QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
-                        "is not stored; print how many were computed; exit status as calculate's for the last run"),
-         runRecalculate},
+            QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
+                           "is not stored; print how many were computed; exit status as calculate's for the last run"),
+            runRecalculate},
     };
     return verbs;
+}
+
+int usageError(CliContext &context, const QString &verbName)
+{
+    for (const CliVerb &verb : cliVerbs()) {
+        if (verb.name == verbName)
+            context.err << QStringLiteral("Usage: kalvinor-cli %1\n").arg(verb.synopsis);
+    }
+    return CliExit::Usage;
 }
 
 QString cliUsage()
@@ -52,27 +59,26 @@ int runCli(const QStringList &arguments, CliContext &context)
 {
     if (arguments.isEmpty()) {
         context.err << cliUsage();
-        return kUsageError;
+        return CliExit::Usage;
     }
     const QString &verbName = arguments.first();
-    if (verbName == QStringLiteral("--help") || verbName == QStringLiteral("-h") || verbName == QStringLiteral("help")) {
+    if (verbName == QStringLiteral("--help") || verbName == QStringLiteral("-h")
+        || verbName == QStringLiteral("help")) {
         context.out << cliUsage();
-        return 0;
+        return CliExit::Ok;
     }
     for (const CliVerb &verb : cliVerbs()) {
         if (verb.name == verbName)
             return verb.run(arguments.mid(1), context);
     }
     context.err << QStringLiteral("Unknown verb \"%1\".\n\n").arg(verbName) << cliUsage();
-    return kUsageError;
+    return CliExit::Usage;
 }
 
 int runResave(const QStringList &args, CliContext &context)
 {
-    if (args.size() != 1) {
-        context.err << QStringLiteral("Usage: kalvinor-cli resave BILLFILE\n");
-        return kUsageError;
-    }
+    if (args.size() != 1)
+        return usageError(context, QStringLiteral("resave"));
     ErrorLog log(context.forms);
     echoToStandardError(log, context.err);
     CsvTable table(QStringLiteral("CsvData1"), context.forms);
@@ -80,5 +86,5 @@ int runResave(const QStringList &args, CliContext &context)
     // A file that fails to load stays closed, and a closed table writes nothing.
     if (log.guard([&] { table.open(); }))
         log.guard([&] { table.close(); });
-    return log.lines().isEmpty() ? 0 : 1;
+    return log.lines().isEmpty() ? CliExit::Ok : CliExit::ErrorLines;
 }

@@ -9,8 +9,13 @@
 #include <functional>
 
 // The headless verbs of kalvinor-cli. Each verb gets its arguments (without
-// the verb) and returns the exit status: 0 when no error line was written,
-// 1 when one was, 2 for a usage error.
+// the verb) and returns the exit status.
+namespace CliExit {
+inline constexpr int Ok = 0; // no error line was written
+inline constexpr int ErrorLines = 1; // one was, or the verb's work was not done
+inline constexpr int Usage = 2;
+} // namespace CliExit
+
 struct CliContext {
     LocaleForms forms;
     QString programFolder;
@@ -27,6 +32,8 @@ struct CliVerb {
 
 const QList<CliVerb> &cliVerbs();
 QString cliUsage();
+// Prints "Usage: kalvinor-cli " and the verb's synopsis; returns CliExit::Usage.
+int usageError(CliContext &context, const QString &verbName);
 int runCli(const QStringList &arguments, CliContext &context);
 
 // Verb implementations.

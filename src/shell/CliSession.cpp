@@ -1,11 +1,14 @@
 #include "CliSession.h"
 
+#include "AppError.h"
+
 #include <QFileInfo>
 
 CliSession::CliSession(CliContext &context)
     : m_context(context)
     , m_prompts(context.out)
     , m_workspace(context.forms, m_prompts)
+    , m_lifecycle(m_workspace, context.programFolder)
 {
     QObject::connect(
         &m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(), [this](const QString &line) {
@@ -15,35 +18,19 @@ CliSession::CliSession(CliContext &context)
         });
 }
 
-bool CliSession::openDiscounts(const QString &file)
+bool CliSession::startUp(const QString &discountFile, const QString &billFile)
 {
-    CsvTable &discounts = m_workspace.CSVData2();
-    if (!QFileInfo::exists(file))
-        return discounts.isOpen();
-    m_workspace.errorlog().guard([&] {
-        discounts.close();
-        discounts.setFileName(file);
-        discounts.open();
-    });
-    return discounts.isOpen();
-}
-
-bool CliSession::openBills(const QString &file)
-{
-    return m_workspace.errorlog().guard([&] {
-        CsvTable &bills = m_workspace.CsvData1();
-        bills.close();
-        bills.setFileName(file);
-        bills.open();
-        m_workspace.setStatusBarPath(bills.fileName());
-        m_workspace.refreshchart();
-    });
-}
-
-bool CliSession::exit()
-{
-    return m_workspace.errorlog().guard([&] {
-        m_workspace.CsvData1().close();
-        m_workspace.CSVData2().close();
-    });
+    // Start-up passes over a missing discount file in silence; one the user
+    // named on the command line is a typing error worth saying so.
+    if (!discountFile.isEmpty() && !QFileInfo::exists(discountFile)) {
+        m_workspace.errorlog().appendError(
+            AppError::fileOpen(discountFile, QStringLiteral("No such file or directory")));
+        return false;
+    }
+    const QString discounts = discountFile.isEmpty() ? m_lifecycle.paths().discountFile() : discountFile;
+    const int linesBefore = m_errorLines;
+    openDiscounts(discounts);
+    if (m_errorLines != linesBefore)
+        return false;
+    return openBills(billFile);
 }

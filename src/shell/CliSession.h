@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillFileLifecycle.h"
 #include "BillWorkspace.h"
 #include "CliCommands.h"
 #include "CliPrompts.h"
@@ -13,18 +14,17 @@ public:
     CliSession &operator=(const CliSession &) = delete;
 
     BillWorkspace &workspace() { return m_workspace; }
+    BillFileLifecycle &lifecycle() { return m_lifecycle; }
 
-    // As start-up: a missing file leaves CSVData2 closed with no error line;
-    // otherwise close, set the file name, open. Failures become error lines.
-    // Returns whether the discount table is open.
-    bool openDiscounts(const QString &file);
-    // As start-up: close CsvData1, set the file name, open, show the path in
-    // the status bar and rebuild the chart. Failures become error lines and
-    // skip the later steps. Returns whether all of it was done.
-    bool openBills(const QString &file);
-    // As the exit button: close CsvData1, then CSVData2, each writing itself
-    // back; stops at the first failure. Returns whether both closed.
-    bool exit();
+    // Start-up's and the exit button's steps, as the window takes them.
+    bool openDiscounts(const QString &file) { return m_lifecycle.openDiscounts(file); }
+    bool openBills(const QString &file) { return m_lifecycle.openBills(file); }
+    bool exit() { return m_lifecycle.exit(); }
+    // The discount table (the given file, or the program folder's) and the
+    // bill file, opened in the order start-up opens them: a discount file
+    // that fails to load ends start-up before any bill file is opened.
+    // Returns whether both steps went through without an error line.
+    bool startUp(const QString &discountFile, const QString &billFile);
 
     // Lines written to errorlog so far.
     int errorLineCount() const { return m_errorLines; }
@@ -33,5 +33,6 @@ private:
     CliContext &m_context;
     CliPrompts m_prompts;
     BillWorkspace m_workspace;
+    BillFileLifecycle m_lifecycle;
     int m_errorLines = 0;
 };

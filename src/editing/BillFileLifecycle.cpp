@@ -1,0 +1,142 @@
+#include "BillFileLifecycle.h"
+
+#include "AppError.h"
+#include "BillFields.h"
+#include "BillWorkspace.h"
+#include "SafeFile.h"
+
+#include <QFileInfo>
+
+const QString BillFileLifecycle::kFilter = QStringLiteral("Számlafájl (*.csv)");
+const QString BillFileLifecycle::kOverwriteQuestion = QStringLiteral("A fájl már létezik! Felül szeretnéd írni?");
+const QString BillFileLifecycle::kLastDbSection = QStringLiteral("Settings");
+const QString BillFileLifecycle::kLastDbKey = QStringLiteral("LastDB");
+const QString BillFileLifecycle::kNoLastDb = QStringLiteral("abc123xyz789");
+
+BillFileLifecycle::BillFileLifecycle(BillWorkspace &workspace, const QString &programFolder)
+    : m_workspace(workspace)
+    , m_paths(programFolder)
+{
+}
+
+QString BillFileLifecycle::newFileName(const QString &chosen)
+{
+    return chosen.endsWith(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen : chosen + QStringLiteral(".csv");
+}
+
+bool BillFileLifecycle::createSettings()
+{
+    return m_workspace.errorlog().guard(
+        [this] { m_workspace.setSettings(std::make_unique<IniFile>(m_paths.settingsFile())); });
+}
+
+bool BillFileLifecycle::openDiscounts(const QString &file)
+{
+    CsvTable &discounts = m_workspace.CSVData2();
+    if (!QFileInfo::exists(file))
+        return discounts.isOpen();
+    m_workspace.errorlog().guard([&] {
+        discounts.close();
+        discounts.setFileName(file);
+        discounts.open();
+    });
+    return discounts.isOpen();
+}
+
+bool BillFileLifecycle::openBills(const QString &file)
+{
+    return m_workspace.errorlog().guard([&] {
+        loadBills(file);
+        m_workspace.refreshchart();
+    });
+}
+
+void BillFileLifecycle::loadBills(const QString &file)
+{
+    CsvTable &bills = m_workspace.CsvData1();
+    bills.close();
+    bills.setFileName(file);
+    bills.open();
+    m_workspace.setStatusBarPath(file);
+}
+
+void BillFileLifecycle::FormShow(const QString &commandLineBillFile)
+{
+    createSettings();
+    m_workspace.errorlog().guard([&] {
+        CsvTable &discounts = m_workspace.CSVData2();
+        if (QFileInfo::exists(m_paths.discountFile())) {
+            discounts.close();
+            discounts.setFileName(m_paths.discountFile());
+            discounts.open();
+        }
+        if (!commandLineBillFile.isEmpty()) {
+            openAndRemember(commandLineBillFile);
+            return;
+        }
+        IniFile *settings = m_workspace.settings();
+        if (!settings)
+            throw AppError(AppError::Kind::FileOpen,
+                QStringLiteral("The settings file \"%1\" could not be read, so no bill file is opened")
+                    .arg(m_paths.settingsFile()));
+        // Like any relative name, the default that names no file is looked up
+        // in the working folder.
+        const QString remembered = settings->readText(kLastDbSection, kLastDbKey, kNoLastDb);
+        if (QFileInfo::exists(remembered))
+            loadBills(remembered);
+        else if (QFileInfo::exists(m_paths.defaultBillFile()))
+            loadBills(m_paths.defaultBillFile());
+        else
+            return;
+        m_workspace.refreshchart();
+    });
+}
+
+void BillFileLifecycle::rememberBillFile(const QString &file)
+{
+    IniFile *settings = m_workspace.settings();
+    if (!settings)
+        throw AppError(AppError::Kind::FileCreate,
+            QStringLiteral("The settings file \"%1\" could not be read at start, so \"%2\" is not remembered")
+                .arg(m_paths.settingsFile(), file));
+    settings->writeText(kLastDbSection, kLastDbKey, file);
+}
+
+void BillFileLifecycle::openAndRemember(const QString &file)
+{
+    loadBills(file);
+    rememberBillFile(file);
+    m_workspace.refreshchart();
+}
+
+void BillFileLifecycle::newbtnClick()
+{
+    m_workspace.errorlog().guard([&] {
+        const QString chosen = m_workspace.prompts().chooseSaveFile(m_paths.billFolder(), kFilter);
+        if (chosen.isEmpty())
+            return;
+        const QString file = newFileName(chosen);
+        if (QFileInfo::exists(file) && !m_workspace.prompts().askYesNo(kOverwriteQuestion))
+            return;
+        SafeFile::write(file, BillFields::newFileContent());
+        openAndRemember(file);
+    });
+}
+
+void BillFileLifecycle::openbtnClick()
+{
+    m_workspace.errorlog().guard([&] {
+        const QString chosen = m_workspace.prompts().chooseOpenFile(m_paths.billFolder(), kFilter);
+        if (chosen.isEmpty())
+            return;
+        openAndRemember(chosen);
+    });
+}
+
+bool BillFileLifecycle::exit()
+{
+    return m_workspace.errorlog().guard([&] {
+        m_workspace.CsvData1().close();
+        m_workspace.CSVData2().close();
+    });
+}

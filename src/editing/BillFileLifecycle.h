@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ProgramPaths.h"
+
+#include <QString>
+
+class BillWorkspace;
+
+// Start-up, the bill file's creation and opening, and the end of the
+// program: what the window's FormShow and top-panel buttons and the headless
+// verbs all do to the two tables, the settings and the status bar path.
+// Every failure becomes an error line in the workspace's errorlog.
+class BillFileLifecycle {
+public:
+    BillFileLifecycle(BillWorkspace &workspace, const QString &programFolder);
+
+    static const QString kFilter;
+    static const QString kOverwriteQuestion;
+    static const QString kLastDbSection;
+    static const QString kLastDbKey;
+    static const QString kNoLastDb;
+
+    const ProgramPaths &paths() const { return m_paths; }
+
+    // The main window's first showing: settings, discount table, the
+    // remembered (or default) bill file, status bar path, chart. A bill file
+    // named on the command line is opened in place of the remembered one and
+    // remembered as an opened file is.
+    void FormShow(const QString &commandLineBillFile = QString());
+
+    // Creates the settings object on the program folder's settings file.
+    bool createSettings();
+    // As start-up: a missing file leaves CSVData2 as it is, with no line;
+    // otherwise close, set the file name and open. Returns whether it is open.
+    bool openDiscounts(const QString &file);
+    // As start-up: close CsvData1 (writing it back), open the file, show its
+    // path in the status bar and rebuild the chart. Failures skip the later
+    // steps. Returns whether all of it was done.
+    bool openBills(const QString &file);
+
+    // "Új számlafájl létrehozása" and "Számlafájl megnyitása".
+    void newbtnClick();
+    void openbtnClick();
+
+    // The end of the program: both tables closed, each writing itself back,
+    // the bill table first. Stops at the first failure and returns false, so
+    // the program stays open with nothing lost.
+    bool exit();
+
+    // The name a new bill file gets: ".csv" appended unless the chosen name
+    // ends with exactly that.
+    static QString newFileName(const QString &chosen);
+
+private:
+    // Close CsvData1, open the file and show its path; no guard.
+    void loadBills(const QString &file);
+    void openAndRemember(const QString &file);
+    void rememberBillFile(const QString &file);
+
+    BillWorkspace &m_workspace;
+    ProgramPaths m_paths;
+};
