@@ -26,6 +26,7 @@ QString BillFileLifecycle::newFileName(const QString &chosen)
 
 bool BillFileLifecycle::createSettings()
 {
+    m_workspace.setSettings(nullptr);
     return m_workspace.errorlog().guard(
         [this] { m_workspace.setSettings(std::make_unique<IniFile>(m_paths.settingsFile())); });
 }
