@@ -67,6 +67,10 @@ int runCli(const QStringList &arguments, CliContext &context)
         context.out << cliUsage();
         return CliExit::Ok;
     }
+    if (verbName == QStringLiteral("--version")) {
+        context.out << QStringLiteral("kalvinor-cli " KALVINOR_VERSION "\n");
+        return 0;
+    }
     for (const CliVerb &verb : cliVerbs()) {
         if (verb.name == verbName)
             return verb.run(arguments.mid(1), context);

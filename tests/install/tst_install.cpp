@@ -1,0 +1,274 @@
+// `cmake --install` into a temporary folder, the home's desktop entries
+// pointed into it too, then the installed program run from there.
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+const QString kAppId = QStringLiteral(KALVINOR_APP_ID);
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish: ") + program;
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// What a desktop session without any display or Qt setting would hand over.
+QProcessEnvironment plainEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "DESTDIR"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home);
+    return env;
+}
+
+QString tool(const char *path, const char *package)
+{
+    const QString program = QString::fromUtf8(path);
+    if (program.isEmpty() || program.endsWith(QStringLiteral("NOTFOUND")))
+        return QStringLiteral("missing: install the Debian package ") + QString::fromLatin1(package);
+    return program;
+}
+
+QString firstLineStarting(const QByteArray &content, const QByteArray &start)
+{
+    for (const QByteArray &line : content.split('\n')) {
+        if (line.startsWith(start))
+            return QString::fromUtf8(line);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_home;
+    QString m_prefix;
+
+    Run install(const QString &prefix, const QProcessEnvironment &env)
+    {
+        // The component keeps the build's install_manifest.txt, which belongs
+        // to the real install, untouched.
+        return run(QStringLiteral(KALVINOR_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(KALVINOR_BUILD_DIR), QStringLiteral("--prefix"), prefix,
+                QStringLiteral("--component"), QStringLiteral("kalvinor")},
+            env);
+    }
+
+    QString inPrefix(const QString &relative) const { return m_prefix + u'/' + relative; }
+    QString inHome(const QString &relative) const { return m_home + u'/' + relative; }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QStringLiteral(KALVINOR_DESKTOP_HOME_SETTING).isEmpty())
+            QSKIP("KALVINOR_DESKTOP_HOME is set in this build: an install would write its desktop entries there");
+        QVERIFY(m_dir.isValid());
+        m_home = m_dir.filePath(QStringLiteral("home"));
+        // A blank in the folder name is what the .desktop file must quote.
+        m_prefix = m_dir.filePath(QStringLiteral("my apps/kalvinor"));
+        const Run result = install(m_prefix, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+    }
+
+    void programFolder()
+    {
+        for (const QString &program : {QStringLiteral("kalvinor"), QStringLiteral("kalvinor-cli")}) {
+            const QFileInfo info(inPrefix(program));
+            QVERIFY2(info.isFile() && info.isExecutable(), qPrintable(program));
+        }
+        for (const QString &data : {QStringLiteral("kedvezmeny/gaz.csv"), QStringLiteral("szamlak/gaz/MINTA.CSV")})
+            QCOMPARE(readFile(inPrefix(data)), readFile(QStringLiteral(KALVINOR_SOURCE_DIR "/sample/") + data));
+        QCOMPARE(readFile(inPrefix(kAppId + QStringLiteral(".svg"))),
+            readFile(QStringLiteral(KALVINOR_SOURCE_DIR "/desktop/") + kAppId + QStringLiteral(".svg")));
+        // The settings file is the user's, made by the program on first use.
+        QVERIFY(!QFile::exists(inPrefix(QStringLiteral("kalvinor.ini"))));
+    }
+
+    void desktopEntries()
+    {
+        for (const QString &program : {QStringLiteral("kalvinor"), QStringLiteral("kalvinor-cli")}) {
+            const QFileInfo link(inHome(QStringLiteral(".local/bin/") + program));
+            QVERIFY2(link.isSymLink(), qPrintable(link.filePath()));
+            QCOMPARE(link.symLinkTarget(), inPrefix(program));
+        }
+        const QString desktopFile = inHome(QStringLiteral(".local/share/applications/%1.desktop").arg(kAppId));
+        const QByteArray entry = readFile(desktopFile);
+        QCOMPARE(firstLineStarting(entry, "Exec="), QStringLiteral("Exec=\"%1\" %f").arg(inPrefix("kalvinor")));
+        QCOMPARE(firstLineStarting(entry, "TryExec="), QStringLiteral("TryExec=") + inPrefix("kalvinor"));
+        QCOMPARE(firstLineStarting(entry, "Icon="), QStringLiteral("Icon=") + kAppId);
+        QVERIFY(QFile::exists(inHome(QStringLiteral(".local/share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId))));
+        const QByteArray metainfo
+            = readFile(inHome(QStringLiteral(".local/share/metainfo/%1.metainfo.xml").arg(kAppId)));
+        QVERIFY(metainfo.contains("<id>" + kAppId.toUtf8() + "</id>"));
+        QVERIFY(metainfo.contains("<launchable type=\"desktop-id\">" + kAppId.toUtf8() + ".desktop</launchable>"));
+    }
+
+    void desktopFileValidates()
+    {
+        const QString validator = tool(DESKTOP_FILE_VALIDATE, "desktop-file-utils");
+        QVERIFY2(!validator.startsWith(QStringLiteral("missing")), qPrintable(validator));
+        const Run result = run(validator, {inHome(QStringLiteral(".local/share/applications/%1.desktop").arg(kAppId))},
+            QProcessEnvironment::systemEnvironment());
+        QCOMPARE(result.status, 0);
+        // Hints and warnings come with status 0 too.
+        QCOMPARE(result.out + result.err, QString());
+    }
+
+    void metainfoValidates_data()
+    {
+        QTest::addColumn<QString>("screenshots");
+
+        QTest::newRow("as installed") << QString();
+        QTest::newRow("with screenshots") << QStringLiteral("https://example.org/kalvinor/raw/main/docs/");
+    }
+
+    void metainfoValidates()
+    {
+        QFETCH(QString, screenshots);
+        const QString validator = tool(APPSTREAMCLI, "appstream");
+        QVERIFY2(!validator.startsWith(QStringLiteral("missing")), qPrintable(validator));
+        QString file = inHome(QStringLiteral(".local/share/metainfo/%1.metainfo.xml").arg(kAppId));
+        if (!screenshots.isEmpty()) {
+            file = m_dir.filePath(QStringLiteral("screenshots/%1.metainfo.xml").arg(kAppId));
+            const Run made = run(QStringLiteral(KALVINOR_CMAKE),
+                {QStringLiteral("-DMETAINFO_TEMPLATE=" KALVINOR_SOURCE_DIR "/desktop/%1.metainfo.xml.in").arg(kAppId),
+                    QStringLiteral("-DMETAINFO_OUTPUT=") + file, QStringLiteral("-DKALVINOR_APP_ID=") + kAppId,
+                    QStringLiteral("-DKALVINOR_SCREENSHOT_BASE_URL=") + screenshots, QStringLiteral("-P"),
+                    QStringLiteral(KALVINOR_SOURCE_DIR "/desktop/Metainfo.cmake")},
+                QProcessEnvironment::systemEnvironment());
+            QVERIFY2(made.status == 0, qPrintable(made.err));
+            const QByteArray content = readFile(file);
+            QVERIFY(content.contains("<image>https://example.org/kalvinor/raw/main/docs/szamlak.png</image>"));
+            QVERIFY(content.contains("<image>https://example.org/kalvinor/raw/main/docs/grafikon.png</image>"));
+        }
+        const Run result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
+            QProcessEnvironment::systemEnvironment());
+        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("kalvinor") << inPrefix("kalvinor") << "kalvinor " KALVINOR_VERSION "\n";
+        QTest::newRow("kalvinor-cli") << inPrefix("kalvinor-cli") << "kalvinor-cli " KALVINOR_VERSION "\n";
+        QTest::newRow("through the launcher link")
+            << inHome(".local/bin/kalvinor-cli") << "kalvinor-cli " KALVINOR_VERSION "\n";
+    }
+
+    // No display here: --version must not need one.
+    void versions()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, line);
+        const Run result = run(program, {QStringLiteral("--version")}, plainEnvironment(m_home));
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, line);
+        QCOMPARE(result.err, QString());
+    }
+
+    void resaveInstalledSample()
+    {
+        const QString sample = inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"));
+        const QByteArray before = readFile(sample);
+        const Run result = run(
+            inPrefix(QStringLiteral("kalvinor-cli")), {QStringLiteral("resave"), sample}, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(result.err));
+        QCOMPARE(readFile(sample), before);
+    }
+
+    void withoutDisplay()
+    {
+        const Run result = run(inPrefix(QStringLiteral("kalvinor")), {}, plainEnvironment(m_home));
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY2(result.err.contains(QStringLiteral("graphical desktop")), qPrintable(result.err));
+        QVERIFY2(result.err.endsWith(QStringLiteral("xvfb-run -a '%1'\n").arg(inPrefix("kalvinor"))),
+            qPrintable(result.err));
+    }
+
+    // The window comes up offscreen and keeps running until it is closed.
+    void windowStarts()
+    {
+        QProcessEnvironment env = plainEnvironment(m_home);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(inPrefix(QStringLiteral("kalvinor")), {});
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(!process.waitForFinished(1500), qPrintable(process.readAllStandardError()));
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // A reinstall replaces the program but keeps what the user and the
+    // program changed.
+    void reinstallKeepsTheUsersFiles()
+    {
+        const QString discounts = inPrefix(QStringLiteral("kedvezmeny/gaz.csv"));
+        const QString settings = inPrefix(QStringLiteral("kalvinor.ini"));
+        const QByteArray edited = readFile(discounts) + "2030,2030. 08. 01.,2031. 07. 31.,1000\r\n";
+        QVERIFY(writeFile(discounts, edited));
+        QVERIFY(writeFile(settings, "[Settings]\r\nLastDB=/x.csv\r\n"));
+        QVERIFY(QFile::remove(inPrefix(QStringLiteral("kalvinor-cli"))));
+
+        const Run result = install(m_prefix, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        QCOMPARE(readFile(discounts), edited);
+        QCOMPARE(readFile(settings), QByteArray("[Settings]\r\nLastDB=/x.csv\r\n"));
+        QVERIFY(QFileInfo(inPrefix(QStringLiteral("kalvinor-cli"))).isExecutable());
+        QCOMPARE(QFileInfo(inHome(QStringLiteral(".local/bin/kalvinor"))).symLinkTarget(), inPrefix("kalvinor"));
+    }
+
+    void xdgDataHome()
+    {
+        const QString prefix = m_dir.filePath(QStringLiteral("xdg/kalvinor"));
+        const QString dataHome = m_dir.filePath(QStringLiteral("xdg/data"));
+        QProcessEnvironment env = plainEnvironment(m_dir.filePath(QStringLiteral("xdg/home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        const Run result = install(prefix, env);
+        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const QByteArray entry = readFile(dataHome + QStringLiteral("/applications/%1.desktop").arg(kAppId));
+        // No blank in this folder: the path goes in as it is.
+        QCOMPARE(firstLineStarting(entry, "Exec="), QStringLiteral("Exec=%1/kalvinor %f").arg(prefix));
+        QVERIFY(QFile::exists(dataHome + QStringLiteral("/metainfo/%1.metainfo.xml").arg(kAppId)));
+        QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("xdg/home/.local/bin/kalvinor"))).isSymLink());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("xdg/home/.local/share"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
