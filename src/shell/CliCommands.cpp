@@ -32,6 +32,10 @@ const QList<CliVerb> &cliVerbs()
             QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
                            "is not stored; print how many were computed; exit status as calculate's for the last run"),
             runRecalculate},
+        {QStringLiteral("summary"), QStringLiteral("summary BILLFILE [--discounts FILE] [--csv]"),
+            QStringLiteral("print one line per discount year (tab-separated, or CSV with --csv): sums, remaining "
+                           "allowance and the day it runs out; changes no file"),
+            runSummary},
     };
     return verbs;
 }

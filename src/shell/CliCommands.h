@@ -43,3 +43,4 @@ int runChart(const QStringList &args, CliContext &context);
 // the (last) run computed and stored its bill, 1 when it did not.
 int runCalculate(const QStringList &args, CliContext &context);
 int runRecalculate(const QStringList &args, CliContext &context);
+int runSummary(const QStringList &args, CliContext &context);

@@ -1,0 +1,408 @@
+#include "YearSummary.h"
+
+#include "AppError.h"
+#include "BillFields.h"
+#include "CsvTable.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace {
+
+namespace F = BillFields;
+
+const QString kSettlement = QStringLiteral("Elszámoló");
+const QString kCancellation = QStringLiteral("Sztornó");
+const QString kMissingPeriod = QStringLiteral("Hiányzó kedvezményes időszak dátum az alapbeállításoknál!");
+const QString kWrongPeriod = QStringLiteral("Hibás kedvezményes időszak dátum az alapbeállításoknál!");
+
+// Real discounted consumption per day, keyed by Julian day. A day that has
+// an entry lies between two readings (its consumption may be 0); a day
+// without one is not known.
+using DayMap = std::map<qint64, double>;
+
+void addOnce(QStringList &list, const QString &text)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
+std::optional<int> yearNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A sum stays empty for good once one of its values was not a number.
+void accumulate(std::optional<double> &sum, const std::optional<double> &value)
+{
+    if (sum && value)
+        *sum += *value;
+    else
+        sum.reset();
+}
+
+// Stored values of the bill table by field name, turning what does not
+// convert into a problem that names the bill and the field.
+class BillReader {
+public:
+    explicit BillReader(const CsvTable &bills)
+        : m_bills(bills)
+        , m_start(bills.findField(F::KezdoDatum))
+    {
+    }
+
+    int field(const QString &name) const { return m_bills.findField(name); }
+    QString text(int row, int field) const { return m_bills.storedText(row, field); }
+
+    std::optional<double> number(int row, const QString &name, QStringList &problems) const
+    {
+        const int index = field(name);
+        if (index < 0) {
+            addOnce(problems, QStringLiteral("Nincs „%1” mező a számlafájlban.").arg(name));
+            return std::nullopt;
+        }
+        const QString value = text(row, index);
+        try {
+            return m_bills.forms().toNumber(value);
+        } catch (const AppError &) {
+            addOnce(problems, QStringLiteral("%1: a „%2” mező nem szám: „%3”").arg(bill(row), name, value));
+            return std::nullopt;
+        }
+    }
+
+    // An empty text is no date and no problem; nullopt with failed set is one.
+    std::optional<QDate> date(int row, const QString &name, QStringList &problems, bool &failed) const
+    {
+        failed = false;
+        const QString value = text(row, field(name));
+        if (value.isEmpty())
+            return std::nullopt;
+        try {
+            return m_bills.forms().toDateTime(value).date();
+        } catch (const AppError &) {
+            failed = true;
+            addOnce(problems, QStringLiteral("%1: a „%2” mező nem dátum: „%3”").arg(bill(row), name, value));
+            return std::nullopt;
+        }
+    }
+
+    // The bill's first day, only to start the count of the file's first reading.
+    QDate startDay(int row) const
+    {
+        try {
+            return m_bills.forms().toDateTime(text(row, m_start)).date();
+        } catch (const AppError &) {
+            return {};
+        }
+    }
+
+private:
+    QString bill(int row) const
+    {
+        const QString start = text(row, m_start);
+        if (start.isEmpty())
+            return QStringLiteral("%1. számla").arg(row + 1);
+        return QStringLiteral("%1. számla (%2)").arg(row + 1).arg(start);
+    }
+
+    const CsvTable &m_bills;
+    int m_start;
+};
+
+struct YearWork {
+    YearRow row;
+    std::optional<int> number;
+    int lastBill = -1;
+    // A reading date or a consumption that did not convert: no day profile
+    // and no forecast can be trusted.
+    bool profileBroken = false;
+    // Each reading of the year with the real remaining allowance it left.
+    QList<std::pair<QDate, std::optional<double>>> readings;
+};
+
+// The discount table's period and allowance for a year; the last matching row decides.
+void lookUpDiscount(const CsvTable &discounts, YearRow &row, QString &periodNote)
+{
+    const int yearField = discounts.findField(DiscountFields::KedvezmenyEve);
+    int match = -1;
+    for (int r = 0; yearField >= 0 && r < discounts.recordCount(); ++r) {
+        if (discounts.storedText(r, yearField) == row.year)
+            match = r;
+    }
+    if (match < 0) {
+        periodNote = QStringLiteral("A kedvezmény éve nincs az alapbeállításoknál.");
+        return;
+    }
+    const LocaleForms &forms = discounts.forms();
+    const QString quantity = discounts.storedText(match, discounts.findField(DiscountFields::Mennyiseg));
+    try {
+        row.allowance = forms.toNumber(quantity);
+    } catch (const AppError &) {
+        addOnce(
+            row.problems, QStringLiteral("Alapbeállítások, %1: a „Mennyiség” nem szám: „%2”").arg(row.year, quantity));
+    }
+    const QString start = discounts.storedText(match, discounts.findField(DiscountFields::KezdoDatum));
+    const QString end = discounts.storedText(match, discounts.findField(DiscountFields::ZaroDatum));
+    if (start.isEmpty() || end.isEmpty()) {
+        periodNote = kMissingPeriod;
+        return;
+    }
+    try {
+        const QDate first = forms.toDateTime(start).date();
+        const QDate last = forms.toDateTime(end).date();
+        if (last <= first) {
+            periodNote = kWrongPeriod;
+            return;
+        }
+        row.periodStart = first;
+        row.periodEnd = last;
+    } catch (const AppError &) {
+        periodNote = kWrongPeriod;
+    }
+}
+
+// Readings joined by straight lines: each bill's consumption spread evenly
+// over the days since the reading before it.
+QList<DayValue> remainingByDay(const YearWork &work)
+{
+    QList<DayValue> days;
+    for (const auto &[date, remaining] : work.readings) {
+        if (!remaining)
+            return {};
+        if (days.isEmpty()) {
+            days.append({date, *remaining});
+            continue;
+        }
+        const DayValue before = days.last();
+        if (date == before.day) {
+            days.last().value = *remaining;
+            continue;
+        }
+        if (date < before.day)
+            continue;
+        const qint64 span = before.day.daysTo(date);
+        for (qint64 i = 1; i <= span; ++i)
+            days.append({before.day.addDays(i), before.value + (*remaining - before.value) * double(i) / double(span)});
+    }
+    return days;
+}
+
+std::optional<double> averageSoFar(const DayMap &daily, const QDate &from, const QDate &to)
+{
+    double sum = 0;
+    int count = 0;
+    for (auto it = daily.lower_bound(from.toJulianDay()); it != daily.end() && it->first <= to.toJulianDay(); ++it) {
+        sum += it->second;
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
+void forecast(YearWork &work, const YearWork *previous, const DayMap &daily, const QString &periodNote)
+{
+    YearRow &row = work.row;
+    YearForecast &result = row.forecast;
+    auto none = [&result](const QString &note) {
+        result = YearForecast();
+        result.note = note;
+    };
+
+    if (work.profileBroken)
+        return none(QStringLiteral("Hibás adat miatt nincs előrejelzés."));
+    if (!row.periodEnd.isValid())
+        return none(periodNote);
+    if (work.readings.isEmpty())
+        return none(QStringLiteral("Ebben az évben még nincs óraállás."));
+    if (row.lastReading >= row.periodEnd)
+        return none(QStringLiteral("A kedvezményes időszak az utolsó óraállásig véget ért."));
+    const std::optional<double> start = work.readings.last().second;
+    if (!start)
+        return none(QStringLiteral("Hibás adat miatt nincs előrejelzés."));
+    if (*start <= 0)
+        return none(QStringLiteral("A kedvezmény az utolsó óraállásig elfogyott."));
+
+    const bool profile = previous != nullptr && !previous->profileBroken;
+    const std::optional<double> average = averageSoFar(daily, row.periodStart, row.lastReading);
+    int fromProfile = 0;
+    int fromAverage = 0;
+    double remaining = *start;
+    row.forecastByDay = {{row.lastReading, remaining}};
+    for (QDate day = row.lastReading.addDays(1); day <= row.periodEnd; day = day.addDays(1)) {
+        double consumption = 0;
+        const auto known = profile ? daily.find(day.addYears(-1).toJulianDay()) : daily.end();
+        if (known != daily.end()) {
+            consumption = known->second;
+            ++fromProfile;
+        } else if (average) {
+            consumption = *average;
+            ++fromAverage;
+        } else {
+            row.forecastByDay.clear();
+            return none(QStringLiteral("Kevés az adat: ebben az évben még nincs mért fogyasztás."));
+        }
+        remaining -= consumption;
+        row.forecastByDay.append({day, remaining});
+        if (remaining <= 0) {
+            result.outcome = YearForecast::Outcome::RunsOut;
+            result.day = day;
+            break;
+        }
+    }
+    if (result.outcome == YearForecast::Outcome::None)
+        result.outcome = YearForecast::Outcome::Lasts;
+
+    result.basis = fromProfile > 0 ? YearForecast::Basis::PreviousYear : YearForecast::Basis::ThisYearAverage;
+    if (fromAverage == 0)
+        result.note = QStringLiteral("Az előző év napi fogyasztása alapján.");
+    else if (fromProfile > 0)
+        result.note = QStringLiteral("Az előző év napi fogyasztása alapján, ahol abból nincs adat, az idei átlaggal.");
+    else if (previous == nullptr)
+        result.note = QStringLiteral("Nincs előző év, az idei átlag alapján.");
+    else if (previous->profileBroken)
+        result.note = QStringLiteral("Az előző év adatai hibásak, az idei átlag alapján.");
+    else
+        result.note = QStringLiteral("Az előző évből nincs adat ezekre a napokra, az idei átlag alapján.");
+}
+
+} // namespace
+
+QString YearForecast::text() const
+{
+    switch (outcome) {
+    case Outcome::RunsOut:
+        return day.toString(Qt::ISODate);
+    case Outcome::Lasts:
+        return QStringLiteral("nem fogy ki");
+    case Outcome::None:
+        break;
+    }
+    return {};
+}
+
+const YearRow *YearSummary::newest() const
+{
+    const YearRow *best = nullptr;
+    std::optional<int> bestYear;
+    for (const YearRow &row : rows) {
+        const std::optional<int> year = yearNumber(row.year);
+        if (!year)
+            return rows.isEmpty() ? nullptr : &rows.last();
+        if (!bestYear || *year > *bestYear) {
+            best = &row;
+            bestYear = year;
+        }
+    }
+    return best;
+}
+
+YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discounts)
+{
+    YearSummary summary;
+    if (!bills.isOpen()) {
+        summary.emptyReason = QStringLiteral("Nincs megnyitott számlafájl.");
+        return summary;
+    }
+    if (bills.recordCount() == 0) {
+        summary.emptyReason = QStringLiteral("A számlafájlban nincs számla.");
+        return summary;
+    }
+    const BillReader reader(bills);
+    const int yearField = reader.field(F::KedvezmenyEve);
+    if (yearField < 0) {
+        summary.emptyReason = QStringLiteral("Nincs „%1” mező a számlafájlban.").arg(F::KedvezmenyEve);
+        return summary;
+    }
+    const int statusField = reader.field(F::Statusz);
+    const int paidField = reader.field(F::Befizetett);
+
+    QList<YearWork> years;
+    QHash<QString, qsizetype> yearIndex;
+    DayMap daily;
+    QDate previousReading;
+    double pending = 0;
+
+    for (int bill = 0; bill < bills.recordCount(); ++bill) {
+        const QString yearText = reader.text(bill, yearField);
+        qsizetype index = yearIndex.value(yearText, -1);
+        if (index < 0) {
+            index = years.size();
+            yearIndex.insert(yearText, index);
+            YearWork work;
+            work.row.year = yearText;
+            work.number = yearNumber(yearText);
+            work.row.categoryI = work.row.categoryII = work.row.payable = work.row.paid = 0.0;
+            work.row.realDiscounted = 0.0;
+            years.append(work);
+        }
+        YearWork &work = years[index];
+        YearRow &row = work.row;
+        work.lastBill = bill;
+
+        const QString status = reader.text(bill, statusField);
+        if (status != kSettlement && status != kCancellation) {
+            ++row.billCount;
+            accumulate(row.categoryI, reader.number(bill, F::ArkategoriaIKorrigalt, row.problems));
+            accumulate(row.categoryII, reader.number(bill, F::ArkategoriaII, row.problems));
+            const std::optional<double> payable = reader.number(bill, F::Fizetendo, row.problems);
+            accumulate(row.payable, payable);
+            if (reader.text(bill, paidField) == QStringLiteral("1"))
+                accumulate(row.paid, payable);
+        }
+
+        const std::optional<double> consumption = reader.number(bill, F::ValosKedvezmenyesFogyasztas, row.problems);
+        accumulate(row.realDiscounted, consumption);
+        if (!consumption)
+            work.profileBroken = true;
+        pending += consumption.value_or(0);
+
+        bool failed = false;
+        const std::optional<QDate> reading = reader.date(bill, F::OraallasDatum, row.problems, failed);
+        if (failed)
+            work.profileBroken = true;
+        if (!reading)
+            continue;
+        row.lastReading = *reading;
+        work.readings.append({*reading, reader.number(bill, F::KedvezmenyMaradekValos, row.problems)});
+
+        // A reading not after the one before adds its consumption to the next span.
+        if (previousReading.isValid() && *reading <= previousReading)
+            continue;
+        QDate from = previousReading;
+        if (!from.isValid()) {
+            // The file's first reading counts from the day before its bill began.
+            const QDate start = reader.startDay(bill);
+            if (start.isValid())
+                from = start.addDays(-1);
+        }
+        if (from.isValid() && from < *reading) {
+            const qint64 span = from.daysTo(*reading);
+            for (qint64 i = 1; i <= span; ++i)
+                daily[from.addDays(i).toJulianDay()] += pending / double(span);
+        }
+        pending = 0;
+        previousReading = *reading;
+    }
+
+    for (YearWork &work : years) {
+        YearRow &row = work.row;
+        row.remainingReal = reader.number(work.lastBill, F::KedvezmenyMaradekValos, row.problems);
+        row.remainingMvm = reader.number(work.lastBill, F::KedvezmenyMaradekMvm, row.problems);
+        row.remainingByDay = remainingByDay(work);
+
+        QString periodNote;
+        lookUpDiscount(discounts, row, periodNote);
+        const YearWork *previous = nullptr;
+        for (const YearWork &other : years) {
+            if (work.number && other.number && *other.number == *work.number - 1)
+                previous = &other;
+        }
+        forecast(work, previous, daily, periodNote);
+        summary.rows.append(row);
+    }
+    return summary;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CsvTable;
+
+// The real remaining allowance at the end of a day.
+struct DayValue {
+    QDate day;
+    double value = 0;
+
+    bool operator==(const DayValue &) const = default;
+};
+
+// When the real remaining allowance of a discount year reaches zero, walking
+// on from its last meter reading at a day-by-day pace.
+struct YearForecast {
+    enum class Outcome {
+        None, // not forecast; note says why
+        RunsOut, // reaches zero on day
+        Lasts, // still above zero at the period's last day
+    };
+    enum class Basis { None, PreviousYear, ThisYearAverage };
+
+    Outcome outcome = Outcome::None;
+    QDate day;
+    // PreviousYear when any day was taken from the previous year's profile.
+    Basis basis = Basis::None;
+    // Hungarian: why there is no forecast, or what the forecast rests on.
+    QString note;
+
+    // An ISO 8601 date, "nem fogy ki", or empty.
+    QString text() const;
+};
+
+// One discount year of the bill file. A figure is empty when a value it is
+// built from is not a number; problems then names the bill and the field.
+struct YearRow {
+    QString year;
+    // From the discount table; null when it has no usable row for the year.
+    QDate periodStart;
+    QDate periodEnd;
+    std::optional<double> allowance;
+
+    // Sums over the year's bills with settlement and cancellation bills
+    // left out, as the chart leaves them out; billCount counts those bills.
+    int billCount = 0;
+    std::optional<double> categoryI;
+    std::optional<double> categoryII;
+    std::optional<double> payable;
+    std::optional<double> paid;
+
+    // The year's last bill in file order.
+    std::optional<double> remainingReal;
+    std::optional<double> remainingMvm;
+    // Over every bill of the year: the remaining allowance is counted down by them all.
+    std::optional<double> realDiscounted;
+
+    // "Óraállás dátum" of the year's last bill that has one.
+    QDate lastReading;
+    YearForecast forecast;
+    QStringList problems;
+
+    // For drawing: the real remaining allowance day by day from the year's
+    // first reading to its last (even between readings), and its forecast
+    // from the last reading (that day included) to the day it runs out or
+    // the period's end. Empty when there is nothing to draw.
+    QList<DayValue> remainingByDay;
+    QList<DayValue> forecastByDay;
+};
+
+// The bill file gathered by discount year, in the order the years first
+// appear in it. Reads stored rows only: neither table's cursor moves, and a
+// bill being edited counts with its stored values.
+struct YearSummary {
+    QList<YearRow> rows;
+    // Hungarian; set when there are no rows.
+    QString emptyReason;
+
+    // The row of the highest year (the last row when years are not numbers).
+    const YearRow *newest() const;
+
+    static YearSummary compute(const CsvTable &bills, const CsvTable &discounts);
+};

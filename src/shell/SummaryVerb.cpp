@@ -1,0 +1,117 @@
+#include "CliCommands.h"
+#include "CliSession.h"
+#include "CsvFormat.h"
+#include "YearSummary.h"
+
+namespace {
+
+// Plain forms whatever the user's locale: the output is read by scripts.
+QString plain(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'g', 15) : QString();
+}
+
+QString plain(const QDate &day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+const QStringList &titles()
+{
+    static const QStringList names = {
+        QStringLiteral("Kedvezmény éve"),
+        QStringLiteral("Kezdő dátum"),
+        QStringLiteral("Záró dátum"),
+        QStringLiteral("Éves kedvezmény"),
+        QStringLiteral("Számlák száma"),
+        QStringLiteral("I.árkategória korrigált"),
+        QStringLiteral("II.árkategória"),
+        QStringLiteral("Fizetendő"),
+        QStringLiteral("Befizetett"),
+        QStringLiteral("Kedvezmény maradék valós"),
+        QStringLiteral("Kedvezmény maradék MVM szerint"),
+        QStringLiteral("Valós kedvezményes fogyasztás"),
+        QStringLiteral("Utolsó óraállás dátum"),
+        QStringLiteral("Kedvezmény elfogy"),
+        QStringLiteral("Előrejelzés"),
+        QStringLiteral("Hibák"),
+    };
+    return names;
+}
+
+QStringList cells(const YearRow &row)
+{
+    return {row.year, plain(row.periodStart), plain(row.periodEnd), plain(row.allowance),
+        QString::number(row.billCount), plain(row.categoryI), plain(row.categoryII), plain(row.payable),
+        plain(row.paid), plain(row.remainingReal), plain(row.remainingMvm), plain(row.realDiscounted),
+        plain(row.lastReading), row.forecast.text(), row.forecast.note, row.problems.join(QStringLiteral("; "))};
+}
+
+// A tab or line break inside a text would split a line of the tab-separated form.
+QString tabLine(const QStringList &values)
+{
+    QStringList flat;
+    for (QString value : values)
+        flat << value.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+    return flat.join(u'\t') + u'\n';
+}
+
+QByteArray csvLine(const QStringList &values)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        Csv::appendCell(line, values.at(i).toUtf8());
+    }
+    return line + "\r\n";
+}
+
+} // namespace
+
+int runSummary(const QStringList &args, CliContext &context)
+{
+    QStringList positional;
+    QString discountFile;
+    bool csv = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QStringLiteral("--csv") && !csv) {
+            csv = true;
+        } else if (arg == QStringLiteral("--discounts") && discountFile.isNull() && i + 1 < args.size()) {
+            discountFile = args.at(++i);
+        } else if (arg.startsWith(QStringLiteral("--")) || !positional.isEmpty()) {
+            return usageError(context, QStringLiteral("summary"));
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() != 1)
+        return usageError(context, QStringLiteral("summary"));
+
+    CliSession session(context);
+    BillWorkspace &workspace = session.workspace();
+    if (session.startUp(discountFile, positional.first())) {
+        const YearSummary summary = YearSummary::compute(workspace.CsvData1(), workspace.CSVData2());
+        if (csv) {
+            QByteArray out = csvLine(titles());
+            for (const YearRow &row : summary.rows)
+                out += csvLine(cells(row));
+            context.out << QString::fromUtf8(out);
+        } else {
+            context.out << tabLine(titles());
+            for (const YearRow &row : summary.rows)
+                context.out << tabLine(cells(row));
+        }
+        if (summary.rows.isEmpty())
+            context.err << summary.emptyReason << '\n';
+        context.out.flush();
+    }
+
+    // Reading changes nothing: with no file name the tables close without
+    // writing themselves back.
+    workspace.CsvData1().setFileName(QString());
+    workspace.CSVData2().setFileName(QString());
+    session.exit();
+    return session.errorLineCount() == 0 ? CliExit::Ok : CliExit::ErrorLines;
+}

@@ -1,0 +1,288 @@
+// The year summary: bills gathered by discount year, and the day the real
+// remaining allowance runs out.
+
+#include "CalcFixture.h"
+
+#include "YearSummary.h"
+
+using namespace BillFields;
+using namespace CalcTest;
+
+namespace {
+
+QString iso(const QDate &day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+// An ordinary bill: category I 100, category II 0, payable 1000, not paid,
+// no reading, nothing consumed.
+Values bill(const QString &start, const QString &year, const Values &changes = {})
+{
+    return with({{KezdoDatum, start}, {Statusz, ""}, {KedvezmenyEve, year}, {ArkategoriaIKorrigalt, "100"},
+                    {ArkategoriaII, "0"}, {Fizetendo, "1000"}, {Befizetett, "0"}, {ValosKedvezmenyesFogyasztas, "0"},
+                    {KedvezmenyMaradekValos, "0"}, {KedvezmenyMaradekMvm, "0"}},
+        changes);
+}
+
+// A bill read on day, having consumed the given quantity, leaving remaining
+// both really and as the supplier counts.
+Values read(const QString &start, const QString &year, const QString &day, double consumption, double remaining,
+    const Values &changes = {})
+{
+    return with(bill(start, year,
+                    {{OraallasDatum, day}, {ValosKedvezmenyesFogyasztas, QString::number(consumption)},
+                        {KedvezmenyMaradekValos, QString::number(remaining)},
+                        {KedvezmenyMaradekMvm, QString::number(remaining)}}),
+        changes);
+}
+
+// Discount year 2023 read at every month's end, each month at one rate a
+// day: 10 from August to October, 100 in November, 200 in December, 300 in
+// January and February (a leap February), 100 in March, 10 from April. It
+// consumes 32440 of 50000.
+QList<Values> profileYear()
+{
+    const QList<int> rates = {10, 10, 10, 100, 200, 300, 300, 100, 10, 10, 10, 10};
+    QList<Values> bills;
+    double remaining = 50000;
+    QDate month(2023, 8, 1);
+    for (int rate : rates) {
+        const double consumption = double(rate) * month.daysInMonth();
+        remaining -= consumption;
+        bills << read(iso(month), "2023", iso(month.addMonths(1).addDays(-1)), consumption, remaining);
+        month = month.addMonths(1);
+    }
+    return bills;
+}
+
+// August to October 2024 at 10 a day, leaving `left` at the last reading.
+QList<Values> autumn2024(double left)
+{
+    return {read("2024-08-01", "2024", "2024-08-31", 310, left + 610),
+        read("2024-09-01", "2024", "2024-09-30", 300, left + 310), read("2024-10-01", "2024", "2024-10-31", 310, left)};
+}
+
+const QString kProfileYearRow = QStringLiteral("2023 | 2023-08-01 | 2024-07-31 | 50000 | 12 | 1200 | 0 | 12000 | 0 | "
+                                               "17560 | 17560 | 32440 | 2024-07-31 |  | A kedvezményes időszak az "
+                                               "utolsó óraállásig véget ért. | ");
+
+Values discount(const QString &year, const QString &quantity)
+{
+    return discountRow(year, year + "-08-01", QString::number(year.toInt() + 1) + "-07-31", quantity);
+}
+
+QString figure(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'g', 15) : QString();
+}
+
+// Every plain value of a row, " | " between them.
+QString render(const YearRow &row)
+{
+    return QStringList{row.year, iso(row.periodStart), iso(row.periodEnd), figure(row.allowance),
+        QString::number(row.billCount), figure(row.categoryI), figure(row.categoryII), figure(row.payable),
+        figure(row.paid), figure(row.remainingReal), figure(row.remainingMvm), figure(row.realDiscounted),
+        iso(row.lastReading), row.forecast.text(), row.forecast.note, row.problems.join(QStringLiteral("; "))}
+        .join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+class TestYearSummary : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rows_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QList<Values>>("bills");
+        QTest::addColumn<QList<Values>>("discounts");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("emptyReason");
+
+        const QList<Values> both = {discount("2023", "50000"), discount("2024", "40000")};
+
+        QTest::newRow("complete year")
+            << "hu"
+            << QList<Values>{read("2024-08-01", "2024", "2024-11-30", 500, 39500,
+                                 {{ArkategoriaII, "10.5"}, {Befizetett, "1"}, {KedvezmenyMaradekMvm, "39600"}}),
+                   read("2024-12-01", "2024", "2025-03-31", 3000, 36500,
+                       {{ArkategoriaIKorrigalt, "200"}, {Fizetendo, "2000"}, {Befizetett, "1"}}),
+                   read("2025-04-01", "2024", "2025-07-31", 400, 36100,
+                       {{ArkategoriaIKorrigalt, "300"}, {Fizetendo, "3000"}, {KedvezmenyMaradekMvm, "36200"}})}
+            << both
+            << QStringList{"2024 | 2024-08-01 | 2025-07-31 | 40000 | 3 | 600 | 10.5 | 6000 | 3000 | 36100 | 36200 | "
+                           "3900 | 2025-07-31 |  | A kedvezményes időszak az utolsó óraállásig véget ért. | "}
+            << QString();
+
+        // The settlement bill's quantities and payable are not read; its
+        // reading counts, and so does its consumption. No earlier year: this
+        // year's average (600 over 61 days) lasts to the end.
+        QTest::newRow("year split by a settlement bill")
+            << "hu"
+            << QList<Values>{read("2024-08-01", "2024", "2024-08-31", 200, 39800, {{Befizetett, "1"}}),
+                   read("2024-08-01", "2024", "2024-09-15", 100, 39700,
+                       {{Statusz, "Elszámoló"}, {ArkategoriaIKorrigalt, "0"}, {ArkategoriaII, "5000"}, {Fizetendo, ""},
+                           {Befizetett, "1"}}),
+                   read("2024-09-01", "2024", "2024-09-30", 300, 39400,
+                       {{ArkategoriaIKorrigalt, "150"}, {ArkategoriaII, "50"}, {Fizetendo, "1500"},
+                           {KedvezmenyMaradekMvm, "39550"}})}
+            << both
+            << QStringList{"2024 | 2024-08-01 | 2025-07-31 | 40000 | 2 | 250 | 50 | 2500 | 1000 | 39400 | 39550 | "
+                           "600 | 2024-09-30 | nem fogy ki | Nincs előző év, az idei átlag alapján. | "}
+            << QString();
+
+        QTest::newRow("cancellation bill, no reading yet")
+            << "hu"
+            << QList<Values>{bill("2024-08-01", "2024", {{ArkategoriaII, "10"}, {Befizetett, "1"}}),
+                   bill("2024-08-01", "2024", {{Statusz, "Sztornó"}, {ArkategoriaII, "10"}, {Fizetendo, "0"}}),
+                   bill("2024-08-01", "2024",
+                       {{ArkategoriaIKorrigalt, "90"}, {ArkategoriaII, "10"}, {Fizetendo, "900"},
+                           {KedvezmenyMaradekValos, "40000"}, {KedvezmenyMaradekMvm, "40000"}})}
+            << both
+            << QStringList{"2024 | 2024-08-01 | 2025-07-31 | 40000 | 2 | 190 | 20 | 1900 | 1000 | 40000 | 40000 | 0 "
+                           "|  |  | Ebben az évben még nincs óraállás. | "}
+            << QString();
+
+        // A late bill of 2023 after the first bill of 2024 stays with its year
+        // and is that year's last bill; the rows keep the order of first appearance.
+        QTest::newRow("two years")
+            << "hu"
+            << QList<Values>{bill("2024-08-01", "2024", {{Fizetendo, "700"}, {KedvezmenyMaradekValos, "4"}}),
+                   bill("2023-07-01", "2023", {{KedvezmenyMaradekValos, "1"}, {KedvezmenyMaradekMvm, "2"}}),
+                   bill("2023-07-01", "2023",
+                       {{Statusz, "Pótlás"}, {ArkategoriaIKorrigalt, "5"}, {KedvezmenyMaradekValos, "3"}})}
+            << both
+            << QStringList{"2024 | 2024-08-01 | 2025-07-31 | 40000 | 1 | 100 | 0 | 700 | 0 | 4 | 0 | 0 |  |  | Ebben "
+                           "az évben még nincs óraállás. | ",
+                   "2023 | 2023-08-01 | 2024-07-31 | 50000 | 2 | 105 | 0 | 2000 | 0 | 3 | 0 | 0 |  |  | Ebben az "
+                   "évben még nincs óraállás. | "}
+            << QString();
+
+        QTest::newRow("year missing from the discount table")
+            << "hu" << QList<Values>{read("2022-08-01", "2022", "2022-08-31", 100, 900)} << both
+            << QStringList{"2022 |  |  |  | 1 | 100 | 0 | 1000 | 0 | 900 | 900 | 100 | 2022-08-31 |  | A kedvezmény "
+                           "éve nincs az alapbeállításoknál. | "}
+            << QString();
+
+        // November to January as a year before (3000 + 6200 + 9300), then
+        // 300 a day: the ten days of February take the last 3000.
+        QTest::newRow("previous year's profile, runs out in February")
+            << "hu" << profileYear() + autumn2024(21500)
+            << QList<Values>{discount("2023", "50000"), discount("2024", "22420")}
+            << QStringList{kProfileYearRow,
+                   "2024 | 2024-08-01 | 2025-07-31 | 22420 | 3 | 300 | 0 | 3000 | 0 | 21500 | 21500 | 920 | "
+                   "2024-10-31 | 2025-02-10 | Az előző év napi fogyasztása alapján. | "}
+            << QString();
+
+        // November to July of the year before takes 31220, a leap day left out.
+        QTest::newRow("previous year's profile, lasts")
+            << "hu" << profileYear() + autumn2024(39080) << both
+            << QStringList{kProfileYearRow,
+                   "2024 | 2024-08-01 | 2025-07-31 | 40000 | 3 | 300 | 0 | 3000 | 0 | 39080 | 39080 | 920 | "
+                   "2024-10-31 | nem fogy ki | Az előző év napi fogyasztása alapján. | "}
+            << QString();
+
+        QTest::newRow("previous year's profile, zero on the last day")
+            << "hu" << profileYear() + autumn2024(31220)
+            << QList<Values>{discount("2023", "50000"), discount("2024", "32140")}
+            << QStringList{kProfileYearRow,
+                   "2024 | 2024-08-01 | 2025-07-31 | 32140 | 3 | 300 | 0 | 3000 | 0 | 31220 | 31220 | 920 | "
+                   "2024-10-31 | 2025-07-31 | Az előző év napi fogyasztása alapján. | "}
+            << QString();
+
+        // 100 a day, the first bill counted from its own first day: 7000
+        // lasts 31 days of October, 30 of November and 9 of December.
+        const QList<Values> averageYear = {read("2024-08-01", "2024", "2024-08-31", 3100, 10000),
+            read("2024-09-01", "2024", "2024-09-30", 3000, 7000, {{ArkategoriaII, "0.5"}})};
+        const QStringList averageRow = {"2024 | 2024-08-01 | 2025-07-31 | 10000 | 2 | 200 | 0.5 | 2000 | 0 | 7000 | "
+                                        "7000 | 6100 | 2024-09-30 | 2024-12-09 | Nincs előző év, az idei átlag "
+                                        "alapján. | "};
+        QTest::newRow("this year's average")
+            << "hu" << averageYear << QList<Values>{discount("2024", "10000")} << averageRow << QString();
+        QTest::newRow("this year's average, US English")
+            << "en" << averageYear << QList<Values>{discount("2024", "10000")} << averageRow << QString();
+
+        // A broken 2023 profile leaves 2024 to its own average.
+        QTest::newRow("non-numbers")
+            << "hu"
+            << QList<Values>{bill("2023-08-01", "2023",
+                                 {{Fizetendo, "12a"}, {Befizetett, "1"}, {ValosKedvezmenyesFogyasztas, "x"}}),
+                   bill("2023-09-01", "2023", {{KedvezmenyMaradekValos, "49390"}, {KedvezmenyMaradekMvm, "12 300"}}),
+                   read("2024-08-01", "2024", "2024-08-31", 3100, 10000),
+                   read("2024-09-01", "2024", "2024-09-30", 3000, 7000)}
+            << QList<Values>{discount("2023", "50000"), discount("2024", "10000")}
+            << QStringList{"2023 | 2023-08-01 | 2024-07-31 | 50000 | 2 | 200 | 0 |  |  | 49390 |  |  |  |  | Hibás "
+                           "adat miatt nincs előrejelzés. | 1. számla (2023. 08. 01.): a „Fizetendő” mező "
+                           "nem szám: „12a”; 1. számla (2023. 08. 01.): a „Valós kedvezményes fogyasztás” mező nem "
+                           "szám: „x”; 2. számla (2023. 09. 01.): a „Kedvezmény maradék MVM szerint” mező nem szám: "
+                           "„12 300”",
+                   "2024 | 2024-08-01 | 2025-07-31 | 10000 | 2 | 200 | 0 | 2000 | 0 | 7000 | 7000 | 6100 | "
+                   "2024-09-30 | 2024-12-09 | Az előző év adatai hibásak, az idei átlag alapján. | "}
+            << QString();
+
+        QTest::newRow("empty file") << "hu" << QList<Values>{} << both << QStringList{}
+                                    << QStringLiteral("A számlafájlban nincs számla.");
+    }
+
+    void rows()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QList<Values>, bills);
+        QFETCH(QList<Values>, discounts);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, emptyReason);
+
+        Fixture fixture(formsFor(locale));
+        fixture.addDiscounts(discounts);
+        for (const Values &bill : bills)
+            fixture.addBill(bill);
+        if (!bills.isEmpty())
+            fixture.bills.setRecordNumber(1);
+        fixture.discounts.first();
+
+        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+
+        QStringList actual;
+        for (const YearRow &row : summary.rows)
+            actual << render(row);
+        QCOMPARE(actual, rows);
+        QCOMPARE(summary.emptyReason, emptyReason);
+        // Reading stored rows leaves the window's current bill alone.
+        QCOMPARE(fixture.bills.recordNumber(), bills.isEmpty() ? 0 : 1);
+        QCOMPARE(fixture.discounts.recordNumber(), 1);
+    }
+
+    // What the chart of the newest year draws: the real remaining allowance
+    // between the readings, then the forecast down to zero.
+    void newestYearSeries()
+    {
+        Fixture fixture(LocaleForms::hungarian());
+        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "22420")});
+        for (const Values &bill : profileYear() + autumn2024(21500))
+            fixture.addBill(bill);
+
+        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+        const YearRow *newest = summary.newest();
+
+        QVERIFY(newest != nullptr);
+        QCOMPARE(newest->year, QStringLiteral("2024"));
+        const QList<DayValue> &real = newest->remainingByDay;
+        QCOMPARE(real.size(), 62);
+        QCOMPARE(real.first(), (DayValue{QDate(2024, 8, 31), 22110}));
+        QCOMPARE(real.at(15), (DayValue{QDate(2024, 9, 15), 21960}));
+        QCOMPARE(real.last(), (DayValue{QDate(2024, 10, 31), 21500}));
+        const QList<DayValue> &forecast = newest->forecastByDay;
+        QCOMPARE(forecast.size(), 1 + 30 + 31 + 31 + 10);
+        QCOMPARE(forecast.first(), real.last());
+        QCOMPARE(forecast.at(30), (DayValue{QDate(2024, 11, 30), 18500}));
+        QCOMPARE(forecast.last(), (DayValue{QDate(2025, 2, 10), 0}));
+        // An ended year draws no forecast.
+        QVERIFY(summary.rows.first().forecastByDay.isEmpty());
+        QCOMPARE(summary.rows.first().remainingByDay.size(), 336);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestYearSummary)
+#include "tst_year_summary.moc"
