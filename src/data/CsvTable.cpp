@@ -384,6 +384,9 @@ void CsvTable::post()
     m_lastStored = 0;
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    notify(TableEvent::Kind::AboutToPost);
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
     const bool wasEditing = m_state == State::Edit;
     if (m_beforePost)
         m_beforePost(*this);

@@ -66,6 +66,10 @@ struct TableEvent {
         RowAboutToBeRemoved,
         RowRemoved,
         RowStored, // row was stored, its values may have changed
+        // A post is about to store the row in edit or insert state: a
+        // control still holding a typed value writes it now, before the
+        // before-store hook looks at the row. A failure stops the store.
+        AboutToPost,
     };
     Kind kind;
     int field = -1;

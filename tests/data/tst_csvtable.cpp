@@ -353,8 +353,8 @@ private slots:
         table.setFileName(m_file);
         bool fail = true;
         int told = 0;
-        const ObserverHandle failing = table.observe([&](CsvTable &, const TableEvent &) {
-            if (fail)
+        const ObserverHandle failing = table.observe([&](CsvTable &, const TableEvent &e) {
+            if (fail && e.kind != TableEvent::Kind::AboutToPost)
                 throw AppError(AppError::Kind::Conversion, "picker");
         });
         const ObserverHandle counting = table.observe([&](CsvTable &, const TableEvent &e) {

@@ -30,6 +30,7 @@ class TestTableEvents : public QObject {
             {K::RowAboutToBeRemoved, "aboutToRemove"},
             {K::RowRemoved, "removed"},
             {K::RowStored, "stored"},
+            {K::AboutToPost, "aboutToPost"},
         };
         return names.value(event.kind) + u' ' + QString::number(event.row);
     }
@@ -99,15 +100,15 @@ private Q_SLOTS:
         QTest::newRow("cancel of an insert")
             << "r2 ins"
             << "cancel" << false << QStringList{"aboutToRemove 1", "removed 1", "reread 1"} << 1 << 0 << abc;
-        QTest::newRow("store of an edit")
-            << "r2 edit set:X"
-            << "post" << false << QStringList{"stored 1", "reread 1"} << 1 << 2 << QStringList{"a", "X", "c"};
-        QTest::newRow("store of an insert")
-            << "r3 ins set:X"
-            << "post" << false << QStringList{"stored 2", "reread 2"} << 2 << 3 << QStringList{"a", "b", "X", "c"};
-        QTest::newRow("store of an append")
-            << "app set:X"
-            << "post" << false << QStringList{"stored 3", "reread 3"} << 3 << 4 << QStringList{"a", "b", "c", "X"};
+        QTest::newRow("store of an edit") << "r2 edit set:X"
+                                          << "post" << false << QStringList{"aboutToPost 1", "stored 1", "reread 1"}
+                                          << 1 << 2 << QStringList{"a", "X", "c"};
+        QTest::newRow("store of an insert") << "r3 ins set:X"
+                                            << "post" << false << QStringList{"aboutToPost 2", "stored 2", "reread 2"}
+                                            << 2 << 3 << QStringList{"a", "b", "X", "c"};
+        QTest::newRow("store of an append") << "app set:X"
+                                            << "post" << false << QStringList{"aboutToPost 3", "stored 3", "reread 3"}
+                                            << 3 << 4 << QStringList{"a", "b", "c", "X"};
         QTest::newRow("delete of the first row")
             << "r1"
             << "del" << false << QStringList{"aboutToRemove 0", "removed 0", "reread 0"} << 0 << 0
@@ -128,18 +129,19 @@ private Q_SLOTS:
             << "r3" << false << QStringList{"aboutToRemove 1", "removed 1", "reread 1", "current 2"} << 2 << 0 << abc;
         QTest::newRow("leaving a changed new row stores it")
             << "r2 ins set:X"
-            << "r4" << false << QStringList{"stored 1", "reread 1", "current 3"} << 3 << 2
+            << "r4" << false << QStringList{"aboutToPost 1", "stored 1", "reread 1", "current 3"} << 3 << 2
             << QStringList{"a", "X", "b", "c"};
         QTest::newRow("a walk from the first row stores a pending edit")
             << "r3 edit set:X"
-            << "first next" << false << QStringList{"stored 2", "reread 2", "current 0", "current 1"} << 1 << 3
-            << QStringList{"a", "b", "X"};
+            << "first next" << false << QStringList{"aboutToPost 2", "stored 2", "reread 2", "current 0", "current 1"}
+            << 1 << 3 << QStringList{"a", "b", "X"};
         QTest::newRow("a guard that drops a new row")
             << "app set:X"
-            << "post" << true << QStringList{"aboutToRemove 3", "removed 3", "reread 2", "reread 2"} << 2 << 0 << abc;
+            << "post" << true << QStringList{"aboutToPost 3", "aboutToRemove 3", "removed 3", "reread 2", "reread 2"}
+            << 2 << 0 << abc;
         QTest::newRow("a guard that refuses an edit stores the row unchanged")
             << "r1 edit set:X"
-            << "post" << true << QStringList{"reread 0", "stored 0", "reread 0"} << 0 << 1 << abc;
+            << "post" << true << QStringList{"aboutToPost 0", "reread 0", "stored 0", "reread 0"} << 0 << 1 << abc;
     }
 
     void rowEvents()
