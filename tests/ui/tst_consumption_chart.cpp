@@ -132,13 +132,14 @@ struct ChartFixture {
     }
 };
 
-// Label positions of a long run of bills.
+// A long run of bills with equal labels; the payable amounts zigzag over
+// three levels, so labels can collide with more than their neighbours.
 QList<ChartPoint> manyPoints(int count, bool bars)
 {
     QList<ChartPoint> points;
     for (int i = 1; i <= count; ++i)
         points.append(bars ? ChartPoint{double(i), 10, 5, QStringLiteral("2024. 01. 01.")}
-                           : ChartPoint{double(i), 1000.0 + i, 0, QString()});
+                           : ChartPoint{double(i), 1000.0 * (1 + i % 3), 0, QString()});
     return points;
 }
 
@@ -363,18 +364,18 @@ void TestConsumptionChart::crowdedLabels()
     QVERIFY(pitch >= QFontMetricsF(c.bottom()->labelsFont()).height());
     QCOMPARE(c.elidedTexts(), QStringList());
 
-    // The line's labels never cover one another.
-    QRectF last;
-    int visible = 0;
+    // The line's labels never cover one another, near or far.
+    QList<QRectF> visible;
     for (QGraphicsSimpleTextItem *label : c.chart.pointLabels()) {
-        if (!label->isVisible())
-            continue;
-        ++visible;
-        QVERIFY(!label->sceneBoundingRect().intersects(last));
-        last = label->sceneBoundingRect();
+        if (label->isVisible())
+            visible.append(label->sceneBoundingRect());
     }
-    QVERIFY(visible > 1);
-    QVERIFY(visible < count);
+    QVERIFY(visible.size() > 1);
+    QVERIFY(visible.size() < count);
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        for (qsizetype j = i + 1; j < visible.size(); ++j)
+            QVERIFY2(!visible.at(i).intersects(visible.at(j)), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
 
     // More room shows more of them.
     c.chart.resize(3000, 365);
