@@ -249,14 +249,18 @@ void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<Char
 void ConsumptionChart::placePointLabels()
 {
     const QList<QPointF> points = m_line->points();
+    const QRectF plot = m_chart->plotArea();
     // Shown labels that may still reach the next one, left to right.
     QList<QRectF> shown;
     for (qsizetype i = 0; i < m_pointLabels.size() && i < points.size(); ++i) {
         QGraphicsSimpleTextItem *label = m_pointLabels.at(i);
         const QPointF at = m_chart->mapToPosition(points.at(i), m_line);
         const QRectF box = label->boundingRect();
-        // Centred above the point's marker.
-        label->setPos(at.x() - box.width() / 2 - box.left(), at.y() - 6 - box.bottom());
+        // Centred above the point's marker, kept off the axes' numbers at
+        // either end of the plot.
+        const qreal left
+            = std::clamp(at.x() - box.width() / 2, plot.left(), std::max(plot.left(), plot.right() - box.width()));
+        label->setPos(left - box.left(), at.y() - 6 - box.bottom());
         const QRectF placed = label->mapRectToParent(box);
         shown.removeIf([&placed](const QRectF &r) { return r.right() < placed.left(); });
         const bool crowded
