@@ -1,0 +1,331 @@
+#include "ConsumptionChart.h"
+
+#include "AppError.h"
+#include "ErrorLog.h"
+#include "SafeFile.h"
+#include "UserPrompts.h"
+
+#include <QAction>
+#include <QBarSet>
+#include <QBuffer>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QPainter>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A point's value on a pale box, readable over bars and grid lines.
+class PointLabel : public QGraphicsSimpleTextItem {
+public:
+    PointLabel(const QString &text, QGraphicsItem *parent)
+        : QGraphicsSimpleTextItem(text, parent)
+    {
+    }
+
+    QRectF boundingRect() const override { return QGraphicsSimpleTextItem::boundingRect().adjusted(-3, -1, 3, 1); }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        painter->setPen(QPen(QColor(160, 160, 160), 1));
+        painter->setBrush(QColor(255, 255, 225));
+        painter->drawRect(boundingRect().adjusted(0.5, 0.5, -0.5, -0.5));
+        QGraphicsSimpleTextItem::paint(painter, option, widget);
+    }
+};
+
+const QChar suffixZero(0x200B); // zero width space
+const QChar suffixOne(0x200C); // zero width non-joiner
+
+// Binary digits of the position in characters that take no room, all of one
+// length, so every category differs from every other one.
+QString uniqueSuffix(qsizetype position, qsizetype count)
+{
+    int digits = 1;
+    while ((qsizetype(1) << digits) < count)
+        ++digits;
+    QString suffix(digits, suffixZero);
+    for (int i = 0; i < digits; ++i) {
+        if (position & (qsizetype(1) << i))
+            suffix[digits - 1 - i] = suffixOne;
+    }
+    return suffix;
+}
+
+// From 0 to a round number at or above the largest value, in at most about
+// six steps of 1, 2 or 5 times a power of ten.
+void scaleFromZero(QValueAxis *axis, double largest)
+{
+    if (!(largest > 0) || !std::isfinite(largest)) {
+        axis->setRange(0, 1);
+        axis->setTickCount(6);
+        axis->setLabelFormat(QStringLiteral("%.1f"));
+        return;
+    }
+    const double rough = largest / 6;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 5.0}) {
+        if (m * magnitude >= rough) {
+            step = m * magnitude;
+            break;
+        }
+    }
+    const int intervals = std::max(1, int(std::ceil(largest / step * (1 - 1e-12))));
+    axis->setRange(0, intervals * step);
+    axis->setTickCount(intervals + 1);
+    const int decimals = std::max(0, -int(std::floor(std::log10(step))));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
+QValueAxis *valueAxis(const QString &title)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setMinorTickCount(0);
+    return axis;
+}
+
+} // namespace
+
+ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompts, ErrorLog &errorlog, QWidget *parent)
+    : QWidget(parent)
+    , m_forms(forms)
+    , m_prompts(prompts)
+    , m_errorlog(errorlog)
+    , m_chart(new QChart)
+    , m_line(new QLineSeries)
+    , m_bars(new QStackedBarSeries)
+    , m_categoryI(new QBarSet(QStringLiteral("Kedvezményes árkategória")))
+    , m_categoryII(new QBarSet(QStringLiteral("Piaci árkategória")))
+    , m_leftAxis(valueAxis(QStringLiteral("Kedvezményes és piaci mennyiségek")))
+    , m_rightAxis(valueAxis(QStringLiteral("Fizetendő összeg")))
+    , m_bottomAxis(new QCategoryAxis)
+{
+    m_chart->setObjectName(QStringLiteral("Chart1"));
+    m_chart->setLocale(m_forms.locale());
+    m_chart->setLocalizeNumbers(true);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    // The tab is low: every pixel of height goes to the plot and its labels.
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+
+    m_line->setObjectName(QStringLiteral("Chart1LineSeries1"));
+    m_line->setName(QStringLiteral("Fizetendő összeg"));
+    m_bars->setObjectName(QStringLiteral("Chart1BarSeries1"));
+    m_bars->append(m_categoryI);
+    m_bars->append(m_categoryII);
+    m_bars->setBarWidth(0.6);
+
+    // Added first, so the legend lists it first and the bars are painted over it.
+    m_chart->addSeries(m_line);
+    m_chart->addSeries(m_bars);
+
+    // A value axis with labels of its own rather than a bar category axis:
+    // that one drops equal labels and shortens every label to the width of
+    // one bar, so crowded labels could not be thinned.
+    m_bottomAxis->setTitleText(QStringLiteral("Kezdő dátum"));
+    m_bottomAxis->setLabelsAngle(-90);
+    m_bottomAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_bottomAxis->setStartValue(-0.5);
+    // A point smaller than Qt's default, so the left title fits the low plot whole.
+    for (QAbstractAxis *axis : std::initializer_list<QAbstractAxis *>{m_bottomAxis, m_leftAxis, m_rightAxis}) {
+        QFont font = axis->titleFont();
+        font.setPointSizeF(font.pointSizeF() - 1);
+        axis->setTitleFont(font);
+    }
+    m_chart->addAxis(m_bottomAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_leftAxis, Qt::AlignLeft);
+    m_chart->addAxis(m_rightAxis, Qt::AlignRight);
+    m_bars->attachAxis(m_bottomAxis);
+    m_bars->attachAxis(m_leftAxis);
+    m_line->attachAxis(m_bottomAxis);
+    m_line->attachAxis(m_rightAxis);
+
+    // Styles after adding: the chart's theme decorates a series as it is added.
+    m_line->setPen(QPen(QColor(255, 0, 0), 3));
+    m_line->setPointsVisible(true);
+    QImage square(7, 7, QImage::Format_ARGB32);
+    square.fill(QColor(255, 0, 0));
+    m_line->setMarkerSize(square.width());
+    m_line->setLightMarker(square);
+    const QPen outline(QColor(96, 96, 96), 1);
+    m_categoryI->setColor(QColor(192, 220, 192));
+    m_categoryI->setPen(outline);
+    m_categoryII->setColor(QColor(255, 176, 176));
+    m_categoryII->setPen(outline);
+    m_bars->setLabelsVisible(false);
+
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("Chart1"));
+    m_view->setAccessibleName(QStringLiteral("Chart1"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+
+    m_savechart = new QAction(QStringLiteral("Grafikon mentése képként..."), m_view);
+    m_savechart->setObjectName(QStringLiteral("savechart"));
+    connect(m_savechart, &QAction::triggered, this, &ConsumptionChart::savechartClick);
+    m_view->addAction(m_savechart);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+        updateBottomLabels();
+        placePointLabels();
+    });
+    setPoints({}, {});
+}
+
+void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<ChartPoint> &payable)
+{
+    // Positions count from X 1 at the first category; a position no point
+    // names stays an empty place.
+    auto position = [](const ChartPoint &p) { return qsizetype(std::llround(p.x)) - 1; };
+    qsizetype count = 0;
+    for (const QList<ChartPoint> *list : {&bars, &payable}) {
+        for (const ChartPoint &p : *list)
+            count = std::max(count, position(p) + 1);
+    }
+
+    QList<qreal> categoryI(count, 0);
+    QList<qreal> categoryII(count, 0);
+    m_labels = QStringList(count, QString());
+    double highestBar = 0;
+    for (const ChartPoint &p : bars) {
+        const qsizetype at = position(p);
+        if (at < 0)
+            continue;
+        categoryI[at] = p.y1;
+        categoryII[at] = p.y2;
+        m_labels[at] = p.label;
+        // Stacked bars grow up from the positive parts only.
+        highestBar = std::max(highestBar, std::max(p.y1, 0.0) + std::max(p.y2, 0.0));
+    }
+    m_categoryI->remove(0, m_categoryI->count());
+    m_categoryI->append(categoryI);
+    m_categoryII->remove(0, m_categoryII->count());
+    m_categoryII->append(categoryII);
+
+    QList<QPointF> linePoints;
+    double highestPayable = 0;
+    for (const ChartPoint &p : payable) {
+        const qsizetype at = position(p);
+        if (at < 0)
+            continue;
+        linePoints.append(QPointF(at, p.y1));
+        highestPayable = std::max(highestPayable, p.y1);
+    }
+    m_line->replace(linePoints);
+
+    // Qt's own point labels show six digits at most; these show nine.
+    qDeleteAll(m_pointLabels);
+    m_pointLabels.clear();
+    for (const QPointF &point : std::as_const(linePoints)) {
+        auto *label = new PointLabel(pointLabel(point.y(), m_forms), m_chart);
+        label->setZValue(1000);
+        m_pointLabels.append(label);
+    }
+
+    scaleFromZero(m_leftAxis, highestBar);
+    scaleFromZero(m_rightAxis, highestPayable);
+    m_labelStep = 0;
+    updateBottomLabels();
+    placePointLabels();
+}
+
+void ConsumptionChart::placePointLabels()
+{
+    const QList<QPointF> points = m_line->points();
+    const QRectF plot = m_chart->plotArea();
+    // Shown labels that may still reach the next one, left to right.
+    QList<QRectF> shown;
+    for (qsizetype i = 0; i < m_pointLabels.size() && i < points.size(); ++i) {
+        QGraphicsSimpleTextItem *label = m_pointLabels.at(i);
+        const QPointF at = m_chart->mapToPosition(points.at(i), m_line);
+        const QRectF box = label->boundingRect();
+        // Centred above the point's marker, kept off the axes' numbers at
+        // either end of the plot.
+        const qreal left
+            = std::clamp(at.x() - box.width() / 2, plot.left(), std::max(plot.left(), plot.right() - box.width()));
+        label->setPos(left - box.left(), at.y() - 6 - box.bottom());
+        const QRectF placed = label->mapRectToParent(box);
+        shown.removeIf([&placed](const QRectF &r) { return r.right() < placed.left(); });
+        const bool crowded
+            = std::any_of(shown.cbegin(), shown.cend(), [&placed](const QRectF &r) { return r.intersects(placed); });
+        label->setVisible(!crowded);
+        if (!crowded)
+            shown.append(placed);
+    }
+}
+
+void ConsumptionChart::updateBottomLabels()
+{
+    const qsizetype count = m_labels.size();
+    // Vertical labels stand side by side as wide as a line of text, and Qt
+    // shortens a label wider than its share of the axis; with hundreds of
+    // bills only every step-th label is shown.
+    int step = 1;
+    const qreal width = m_chart->plotArea().width();
+    if (count > 0 && width > 0) {
+        // Qt keeps a few pixels of padding on either side of a label.
+        const qreal needed = QFontMetricsF(m_bottomAxis->labelsFont()).height() * 1.25 + 10;
+        auto shown = [count](int s) { return (count + s - 1) / s; };
+        while (step < count && width / (shown(step) + 1) < needed)
+            ++step;
+    }
+    if (step == m_labelStep)
+        return;
+    m_labelStep = step;
+
+    for (const QString &category : m_bottomAxis->categoriesLabels())
+        m_bottomAxis->remove(category);
+    const qsizetype shownCount = (count + step - 1) / step;
+    for (qsizetype i = 0, n = 0; i < count; i += step, ++n)
+        m_bottomAxis->append(m_labels.at(i) + uniqueSuffix(n, shownCount), qreal(i));
+    m_bottomAxis->setRange(-0.5, std::max<qreal>(count, 1) - 0.5);
+}
+
+QString ConsumptionChart::pointLabel(double value, const LocaleForms &forms)
+{
+    return forms.locale().toString(value, 'g', 9);
+}
+
+QString ConsumptionChart::shownText(const QString &category)
+{
+    QString text = category;
+    text.remove(suffixZero);
+    text.remove(suffixOne);
+    return text;
+}
+
+void ConsumptionChart::savechartClick()
+{
+    m_errorlog.guard([this] {
+        QString fileName = m_prompts.chooseSaveFile(m_saveFolder, QStringLiteral("PNG kép (*.png)"));
+        if (fileName.isEmpty())
+            return;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += QStringLiteral(".png");
+        m_saveFolder = QFileInfo(fileName).absolutePath();
+
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!m_view->grab().save(&buffer, "PNG"))
+            throw AppError::fileCreate(fileName, QStringLiteral("The picture could not be encoded"));
+        SafeFile::write(fileName, png);
+    });
+}
