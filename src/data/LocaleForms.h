@@ -18,7 +18,6 @@ public:
 
     const QLocale &locale() const { return m_locale; }
     QChar decimalSeparator() const { return m_decimal; }
-    const QString &shortDateFormat() const { return m_dateFormat; }
     const QString &longTimeFormat() const { return m_timeFormat; }
 
     // Reading: each throws AppError (conversion) with the offending text.
