@@ -31,7 +31,7 @@ void categoryII(CurrentBill &bill)
 void billAmount(CurrentBill &bill)
 {
     // A settlement bill reads no price at all.
-    if (bill.text(Statusz) == BillStatus::Settlement) {
+    if (bill.text(Statusz) == BillFields::Settlement) {
         bill.write(Szamla, QStringLiteral("0"));
         return;
     }
@@ -46,7 +46,7 @@ void billAmount(CurrentBill &bill)
 
 void stornoCredit(CurrentBill &bill)
 {
-    if (bill.text(Statusz) == BillStatus::Storno)
+    if (bill.text(Statusz) == BillFields::Storno)
         bill.copy(SztornoEsElszamolo, Szamla);
     else
         bill.write(SztornoEsElszamolo, QStringLiteral("0"));
@@ -55,7 +55,7 @@ void stornoCredit(CurrentBill &bill)
 void payable(CurrentBill &bill, double prevbalance)
 {
     const QString status = bill.text(Statusz);
-    if (status == BillStatus::Storno || status == BillStatus::Settlement) {
+    if (status == BillFields::Storno || status == BillFields::Settlement) {
         bill.write(Fizetendo, QStringLiteral("0"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "AmountSteps.h"
 #include "BillFields.h"
 #include "CalculationStop.h"
+#include "ClosedBillLine.h"
 #include "CsvTable.h"
 #include "CurrentBill.h"
 #include "ErrorLog.h"
@@ -16,7 +17,7 @@ bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog,
     try {
         CurrentBill bill(bills);
         if (bill.flag(Lezart)) {
-            errorlog.appendClosedBill(bill.text(KezdoDatum), bill.text(ZaroDatum));
+            ClosedBillLine::append(bills, errorlog);
             return false;
         }
         const PreviousFigures prev = PreviousFigures::read(bills);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillFields.h"
 #include "CsvTable.h"
 #include "LocaleForms.h"
 
@@ -21,8 +22,7 @@ public:
 
     QString text(const QString &field) { return m_table.fieldByName(field).text(); }
     bool isEmpty(const QString &field) { return text(field).isEmpty(); }
-    // Only the exact text "1" sets a flag.
-    bool flag(const QString &field) { return text(field) == QStringLiteral("1"); }
+    bool flag(const QString &field) { return BillFields::isSet(text(field)); }
     double number(const QString &field) { return forms().toNumber(text(field)); }
     qint32 whole(const QString &field) { return forms().toWhole(text(field)); }
     QDateTime date(const QString &field) { return forms().toDateTime(text(field)); }
@@ -38,13 +38,6 @@ public:
 private:
     CsvTable &m_table;
 };
-
-// The only two "Státusz" texts the calculation tells apart, compared whole and
-// case-sensitively; every other status is priced as an ordinary bill.
-namespace BillStatus {
-inline const QString Settlement = QStringLiteral("Elszámoló");
-inline const QString Storno = QStringLiteral("Sztornó");
-} // namespace BillStatus
 
 // Arithmetic of the calculation: every result is checked, so an overflow or an
 // invalid operation fails the run instead of writing "inf" or "nan".

@@ -71,7 +71,7 @@ void discountYearLookup(CurrentBill &bill, CsvTable &discounts)
 
 void discountedShare(CurrentBill &bill)
 {
-    if (bill.text(Statusz) == BillStatus::Settlement) {
+    if (bill.text(Statusz) == BillFields::Settlement) {
         bill.write(ArkategoriaI, QStringLiteral("0"));
         return;
     }

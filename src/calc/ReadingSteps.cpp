@@ -39,7 +39,7 @@ void realDiscountedConsumption(CurrentBill &bill)
 
 void afterSettlementMark(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.text(Statusz) == BillStatus::Settlement)
+    if (bill.text(Statusz) == BillFields::Settlement)
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("1"));
     else if (bill.text(KedvezmenyEve) != LocaleForms::whole(prev.prevdiscountyear))
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("0"));

@@ -29,8 +29,6 @@ QString AppError::kindName(Kind kind)
         return QStringLiteral("MathError");
     case Kind::Update:
         return QStringLiteral("UpdateError");
-    case Kind::Settings:
-        return QStringLiteral("SettingsError");
     }
     return QStringLiteral("Error");
 }

@@ -15,7 +15,6 @@ public:
         Conversion,
         Math,
         Update,
-        Settings,
     };
 
     AppError(Kind kind, QString text);

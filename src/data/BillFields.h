@@ -48,6 +48,18 @@ inline const QString AtalanyKorrekciosTenyezo = QStringLiteral("Átalány korrek
 inline const QString AtalanyFutoertek = QStringLiteral("Átalány fűtőérték");
 inline const QString KovetkezohozTartozo = QStringLiteral("Következőhöz tartozó");
 
+// The only two "Státusz" texts the program tells apart, compared whole and
+// case-sensitively; every other status is an ordinary bill.
+inline const QString Settlement = QStringLiteral("Elszámoló");
+inline const QString Storno = QStringLiteral("Sztornó");
+
+// A flag field ("Lezárt", "Befizetett", ...) is set only by the exact text
+// "1": "1,0" or " 1" leave it clear.
+inline bool isSet(const QString &flagText)
+{
+    return flagText == u"1";
+}
+
 // The names as a new bill file's header line carries them.
 QStringList headerNames();
 // The header line of a new bill file, without its line end (738 bytes).

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AsciiFold.h"
+#include "TextLines.h"
 
 #include <array>
 #include <cstring>
@@ -49,8 +50,8 @@ public:
         , m_n(input.size())
         , m_out(extra)
     {
-        if (m_n >= 3 && m_p[0] == '\xEF' && m_p[1] == '\xBB' && m_p[2] == '\xBF')
-            m_i = 3;
+        if (TextLines::hasByteOrderMark(input))
+            m_i = TextLines::kByteOrderMark.size();
     }
 
     // The bytes of a cell found by readCell.

@@ -21,7 +21,7 @@ void ErrorLog::append(const QString &text)
 {
     const QString line = m_forms.timestamp(m_clock()) + text;
     m_lines.append(line);
-    emit lineAppended(line);
+    Q_EMIT lineAppended(line);
 }
 
 void ErrorLog::appendError(const AppError &error)
@@ -62,7 +62,7 @@ void ErrorLog::appendClosedBill(const QString &startDate, const QString &endDate
 void ErrorLog::clear()
 {
     m_lines.clear();
-    emit cleared();
+    Q_EMIT cleared();
 }
 
 bool ErrorLog::guard(const std::function<void()> &body)

@@ -22,7 +22,6 @@ public:
 
     // Tests pin the time; the program uses the local wall clock.
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setForms(const LocaleForms &forms) { m_forms = forms; }
 
     void appendError(const AppError &error);
     void appendError(const std::exception &error);
@@ -39,7 +38,7 @@ public:
 
     static QString closedBillText();
 
-signals:
+Q_SIGNALS:
     void lineAppended(const QString &line);
     void cleared();
 

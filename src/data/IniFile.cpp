@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AsciiFold.h"
 #include "SafeFile.h"
+#include "TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,26 +22,6 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(current);
-            current.clear();
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
-}
-
 } // namespace
 
 IniFile::IniFile(const QString &fileName)
@@ -56,12 +37,9 @@ IniFile::IniFile(const QString &fileName)
 
 void IniFile::parse(const QByteArray &bytes)
 {
-    QByteArray content = bytes;
-    if (content.startsWith("\xEF\xBB\xBF")) {
-        m_byteOrderMark = true;
-        content.remove(0, 3);
-    }
-    const QStringList raw = splitLines(QString::fromUtf8(content));
+    // A file that had the mark keeps it when rewritten.
+    m_byteOrderMark = TextLines::hasByteOrderMark(bytes);
+    const QStringList raw = TextLines::splitLines(TextLines::skipByteOrderMark(bytes));
 
     QStringList lines;
     QString pending;
@@ -183,6 +161,6 @@ QByteArray IniFile::toBytes() const
     }
     QByteArray bytes = text.toUtf8();
     if (m_byteOrderMark)
-        bytes.prepend("\xEF\xBB\xBF");
+        bytes.prepend(TextLines::kByteOrderMark);
     return bytes;
 }

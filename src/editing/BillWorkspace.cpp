@@ -3,6 +3,7 @@
 #include "BillFields.h"
 #include "ChartBuilder.h"
 #include "ClosedBillGuard.h"
+#include "ClosedBillLine.h"
 #include "FlagToggle.h"
 #include "StandingData.h"
 
@@ -197,10 +198,8 @@ void BillWorkspace::postCheckAndReturn()
     const int stored = m_bills.lastStoredRecord();
     if (namesBill(stored)) {
         const int lezart = m_bills.fieldByName(BillFields::Lezart).index();
-        if (ClosedBillGuard::isClosed(m_bills.storedText(stored - 1, lezart))) {
-            const int start = m_bills.fieldByName(BillFields::KezdoDatum).index();
-            const int end = m_bills.fieldByName(BillFields::ZaroDatum).index();
-            m_errorlog.appendClosedBill(m_bills.storedText(stored - 1, start), m_bills.storedText(stored - 1, end));
+        if (BillFields::isSet(m_bills.storedText(stored - 1, lezart))) {
+            ClosedBillLine::append(m_bills, stored - 1, m_errorlog);
             m_bills.cancel();
             // The refused bill, not the one the chart's walk ended on.
             m_bills.setRecordNumber(stored);

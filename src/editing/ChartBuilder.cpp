@@ -14,12 +14,12 @@ ChartBuilder::ChartBuilder(QList<ChartPoint> &bars, QList<ChartPoint> &payable)
 void ChartBuilder::addBill(CsvTable &bills)
 {
     const QString status = bills.fieldByName(BillFields::Statusz).text();
-    if (status == QStringLiteral("Elszámoló") || status == QStringLiteral("Sztornó"))
+    if (status == BillFields::Settlement || status == BillFields::Storno)
         return;
 
     auto number = [&bills](const QString &field) { return bills.fieldByName(field).asNumber(); };
 
-    if (bills.fieldByName(BillFields::KovetkezohozTartozo).text() == QStringLiteral("1")) {
+    if (BillFields::isSet(bills.fieldByName(BillFields::KovetkezohozTartozo).text())) {
         if (m_groupLabel.isEmpty())
             m_groupLabel = bills.fieldByName(BillFields::KezdoDatum).text();
         m_groupPayable += number(BillFields::Fizetendo);

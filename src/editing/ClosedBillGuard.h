@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BillFields.h"
+
 #include <QString>
 
 class CsvTable;
@@ -9,11 +11,6 @@ class ErrorLog;
 // runs before every store of the bill table and throws the change away.
 class ClosedBillGuard {
 public:
-    static bool isClosed(const QString &lezartText) { return lezartText == QStringLiteral("1"); }
-
-    // The closed-bill line for the current bill, its dates as they stand.
-    static void appendLine(CsvTable &bills, ErrorLog &log);
-
     // Before-store check of the row about to be stored. Returns whether the
     // change was refused (and cancelled). Errors, such as a file without a
     // "Lezárt" column, go to whoever stored.

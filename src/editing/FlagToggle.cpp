@@ -30,8 +30,7 @@ double FlagToggle::toggledValue(const QString &text, const LocaleForms &forms)
 
 QString FlagToggle::message(const QString &flagText)
 {
-    return flagText == QStringLiteral("1") ? QStringLiteral("Sikeres BEkapcsolás")
-                                           : QStringLiteral("Sikeres KIkapcsolás");
+    return BillFields::isSet(flagText) ? QStringLiteral("Sikeres BEkapcsolás") : QStringLiteral("Sikeres KIkapcsolás");
 }
 
 namespace {

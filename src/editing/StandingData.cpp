@@ -5,6 +5,7 @@
 #include "CsvTable.h"
 #include "ProgramPaths.h"
 #include "SafeFile.h"
+#include "TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,23 +41,7 @@ QByteArray StandingData::toBytes(const QStringList &lines)
 
 QStringList StandingData::parse(const QByteArray &bytes)
 {
-    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const qsizetype n = bytes.size();
-    QStringList lines;
-    qsizetype start = i;
-    while (i < n) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.append(QString::fromUtf8(bytes.constData() + start, i - start));
-        i += (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < n)
-        lines.append(QString::fromUtf8(bytes.constData() + start, n - start));
-    return lines;
+    return TextLines::splitLines(TextLines::skipByteOrderMark(bytes));
 }
 
 void StandingData::record(CsvTable &bills, QStringList &savedata)

@@ -26,7 +26,7 @@ private:
         return QByteArray(content.bytes.constData() + c.offset, c.length);
     }
 
-private slots:
+private Q_SLOTS:
     void writeCell_data()
     {
         QTest::addColumn<QByteArray>("value");

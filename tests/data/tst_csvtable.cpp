@@ -49,7 +49,7 @@ class TestCsvTable : public QObject {
 
     static const QByteArray kThree;
 
-private slots:
+private Q_SLOTS:
     void init() { m_file = m_dir.filePath(QStringLiteral("szamla.csv")); }
 
     void newBillFileRoundTrip()

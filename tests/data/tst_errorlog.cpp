@@ -8,7 +8,7 @@
 class TestErrorLog : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void lineForms_data()
     {
         QTest::addColumn<QString>("locale");

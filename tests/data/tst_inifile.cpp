@@ -14,7 +14,7 @@ class TestIniFile : public QObject {
     QTemporaryDir m_dir;
     QString m_file;
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_file = m_dir.filePath(QStringLiteral("kalvinor.ini"));

@@ -14,7 +14,7 @@ private:
         return name == QStringLiteral("hu") ? LocaleForms::hungarian() : LocaleForms::usEnglish();
     }
 
-private slots:
+private Q_SLOTS:
     void readNumber_data()
     {
         QTest::addColumn<QString>("locale");

@@ -88,7 +88,7 @@ class TestInstall : public QObject {
     QString inPrefix(const QString &relative) const { return m_prefix + u'/' + relative; }
     QString inHome(const QString &relative) const { return m_home + u'/' + relative; }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         if (!QStringLiteral(KALVINOR_DESKTOP_HOME_SETTING).isEmpty())

@@ -15,7 +15,7 @@ class TestCliResave : public QObject {
 
     CliResult run(const QStringList &args) { return runCliCaptured(args, m_dir.path()); }
 
-private slots:
+private Q_SLOTS:
     void resave_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -22,7 +22,7 @@ QProcessEnvironment environment(const QStringList &assignments)
 class TestWindowCommandLine : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void parse_data()
     {
         QTest::addColumn<QStringList>("args");
