@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DatePicker.h"
 #include "FlatSplit.h"
+#include "UiGuard.h"
 #include "UserPrompts.h"
 
 #include <QGroupBox>
@@ -132,15 +133,11 @@ QSize SplitHelper::sizeHint() const
 void SplitHelper::calcbtnClick()
 {
     // No guard of the handler's own: any error is the general error report's.
-    try {
+    UiGuard::toErrorBox(m_prompts, [this] {
         const FlatSplit::Input input{m_date1->pickedDate(), m_date2->pickedDate(), m_date3->pickedDate(),
             m_date4->pickedDate(), m_q0->text(), m_day1->text(), m_day2->text()};
         const FlatSplit::Shares shares = FlatSplit::compute(input, m_forms);
         m_q1->setText(shares.q1);
         m_q2->setText(shares.q2);
-    } catch (const AppError &error) {
-        m_prompts.showError(error.text());
-    } catch (const std::exception &error) {
-        m_prompts.showError(QString::fromUtf8(error.what()));
-    }
+    });
 }
