@@ -1,9 +1,13 @@
+#include "LocaleForms.h"
 #include "Tmainfrm.h"
+#include "WidgetPrompts.h"
 #include "WindowCommandLine.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -19,9 +23,21 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(KALVINOR_VERSION));
+    QApplication::setApplicationDisplayName(QStringLiteral("Dorlomat kalkulátor"));
     // Wayland shows the icon of the .desktop file named here.
     QGuiApplication::setDesktopFileName(QStringLiteral(KALVINOR_APP_ID));
-    Tmainfrm mainfrm;
+
+    // Qt's own buttons and dialogs in the user's language; the program's
+    // texts are Hungarian whatever the language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    WidgetPrompts prompts;
+    Tmainfrm mainfrm(LocaleForms(QLocale::system()), QCoreApplication::applicationDirPath(), prompts);
+    prompts.setParent(&mainfrm);
+    mainfrm.setCommandLineBillFile(commandLine.billFile);
     mainfrm.show();
     return app.exec();
 }

@@ -1,21 +1,593 @@
 #include "Tmainfrm.h"
 
+#include "AnchoredPanel.h"
+#include "BillFields.h"
+#include "BillGridColumns.h"
+#include "CalculationRun.h"
+#include "ConsumptionChart.h"
+#include "CsvTableModel.h"
+#include "DataGrid.h"
+#include "FieldLabel.h"
+#include "RecordNavigator.h"
+#include "SplitHelper.h"
+#include "UiGuard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-Tmainfrm::Tmainfrm(QWidget *parent)
+namespace {
+
+// A theme icon where the desktop has one; otherwise a plain drawn one, so a
+// bare desktop still shows the buttons' pictures.
+QIcon buttonIcon(const QString &themeName, const QString &glyph, const QColor &colour)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 40, 40), 8, 8);
+    QFont font = painter.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(4, 4, 40, 40), Qt::AlignCenter, glyph);
+    painter.end();
+    return QIcon::fromTheme(themeName, QIcon(pixmap));
+}
+
+QToolButton *flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QFont labelFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Segoe UI Semibold"), QStringLiteral("Segoe UI")});
+    font.setBold(true);
+    font.setPixelSize(16);
+    return font;
+}
+
+QAction *menuAction(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+void menuSeparator(QMenu *menu, const QString &name)
+{
+    menu->addSeparator()->setObjectName(name);
+}
+
+QList<int> startingWidths()
+{
+    QList<int> widths;
+    for (const GridColumn &column : BillGridColumns::all())
+        widths.append(column.width);
+    return widths;
+}
+
+} // namespace
+
+const QStringList &Tmainfrm::usageGuide()
+{
+    static const QStringList lines = {
+        QStringLiteral("Használati leírás"),
+        QStringLiteral("1. a program indítása után nézd meg az alapbeállításokat, hogy az éves kedvezmények betöltése "
+                       "sikeresen megtörtént-e."),
+        QStringLiteral("2. létre kell hoznod egy számlafájlt. A rögzített számlák egy CSV fájlban kerülnek mentésre, "
+                       "soronként egy számla. A MINTA.CSV fájl segít látni egy számlafájlt."),
+        QStringLiteral("3. a számlafájl létrehozása után a program készen áll a számlák bevitelére."),
+        QStringLiteral("4. a számlák oldalon a + gombbal lehet új számlát létrehozni. A fehér cellákba lehet adatot "
+                       "bevinni, A sárga színű cellák nem módosíthatóak. "),
+        QStringLiteral("5. az adatokat értelemszerűen kell bevinni az adott céllákba. Pl.: dátum cellákba a helyes "
+                       "dátum formátumot, szám cellákba csak számokat. "),
+        QStringLiteral("6. új számla készítésekor a program automatikusan betölti az előző számlánál használt állandó "
+                       "adatokat pl.: havi átalány m3 mennyiség, tarifák, tényezők."),
+        QStringLiteral("7. FONTOS: a felhasználó által bevitt adatok befejezése után az adott számlánál ki kell "
+                       "számoltatni a védett cellákat. Ezt a jobb gomb használatával lehet végrehajtani egy lenyíló "
+                       "menű használatával vagy a jobb oldalon levő gombbal. (\"Számítások végrehajtása az adott "
+                       "számlánál\")"),
+        QStringLiteral("8. a rögzített és kiszámolt számlák manuálisan is módosíthatóak. Ezt csak akkor szükséges "
+                       "elvégezni, ha az adatok valamilyen okból kifolyólag eltérnek a normál módszer szerinti "
+                       "számítástól. Pl. hibás számla a szolgáltatótól. "),
+        QStringLiteral("9. a rögzített számláknál lehet különböző állapotokat jelölni. "),
+        QStringLiteral("  - befizetett számla: csak egy jelölés, nincs hatással semmilyen számításra. "),
+        QStringLiteral("  - lezárt számla. További módosítás nem lehetséges, csak feloldás után. Jelölése: zöld sor. "
+                       "Ezt olyan esetbe célszerű alkalmazni, amikor például a számla manuálisan volt módosítva és "
+                       "szeretnénk elkerülni, hogy egy autmatikus újraszámolás alkalmával a beírt adatok "
+                       "felülíródjanak. "),
+        QStringLiteral("  - kedvezményes nyitó: kedvezményes időszak első számlája. Alapvetően a 08.01-el kezdődő "
+                       "számla."),
+        QStringLiteral("  - kedvezményes záró: kedvezményes időszak utolsó számlája. Alapvetően a 07.31-el végződő "
+                       "számla."),
+        QStringLiteral("10. FONTOS: a legelső számlát kedvezményes nyitó jelöléssel kell ellátni!"),
+        QStringLiteral("11. FONTOS: rendszeres biztonsági mentés javasolt a számlafájlról, annak érdekében, hogy egy "
+                       "esetleges sérülés esetén ne vesszen el az összes rögzített adat. "),
+        QStringLiteral("12. FONTOS: bontott számlák esetén (pl.: kedvezményes időszak elválasztása) az első számlánál "
+                       "be kell jelölni, hogy az a következőhöz tartozik. A grafikon így tudja összevonni a "
+                       "mennyiségeket és a fizetendő összeget."),
+        QString(),
+    };
+    return lines;
+}
+
+Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent)
+    , m_workspace(forms, prompts)
+    , m_lifecycle(m_workspace, programFolder)
 {
     setObjectName(QStringLiteral("mainfrm"));
-    setWindowTitle(QStringLiteral("Kalvinor"));
+    setWindowTitle(QStringLiteral("Dorlomat kalkulátor"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    m_version = new QLabel(QStringLiteral("1.0.0.0"), central);
-    m_version->setObjectName(QStringLiteral("version"));
-    layout->addWidget(m_version);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     setCentralWidget(central);
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    resize(1000, 700);
+
+    buildTopPanel();
+    layout->addWidget(toppanel);
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    buildAboutTab();
+    buildDiscountTab();
+    buildBillTab();
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    splitHelper = new SplitHelper(forms, prompts, TabSheet1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Segédletek"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    Chart1 = new ConsumptionChart(forms, prompts, m_workspace.errorlog(), TabSheet2);
+    (new QVBoxLayout(TabSheet2))->addWidget(Chart1);
+    TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
+    PageControl1->addTab(TabSheet2, QStringLiteral("Grafikon"));
+    PageControl1->setCurrentIndex(0);
+    buildBottom();
+    layout->addWidget(Splitter1, 1);
+    buildMenus();
+
+    m_workspace.chartChanged
+        = [this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); };
+    m_workspace.statusBarChanged = [this] { statusPanel->setText(m_workspace.statusBarPath()); };
+    connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
+    connect(&m_workspace.errorlog(), &ErrorLog::cleared, errorlog, &QPlainTextEdit::clear);
+
+    resize(1206, 608);
+    FormCreate();
+}
+
+Tmainfrm::~Tmainfrm()
+{
+    // The views go before the workspace closes the tables.
+    m_workspace.chartChanged = nullptr;
+    m_workspace.statusBarChanged = nullptr;
+}
+
+void Tmainfrm::buildTopPanel()
+{
+    auto *panel = new AnchoredPanel(QSize(1206, 106));
+    toppanel = panel;
+    toppanel->setObjectName(QStringLiteral("toppanel"));
+    toppanel->setFixedHeight(106);
+    newbtn = flatButton(QStringLiteral("newbtn"), QStringLiteral("Új számlafájl létrehozása"),
+        buttonIcon(QStringLiteral("document-new"), QStringLiteral("+"), QColor(0x2e, 0x7d, 0x32)), panel);
+    openbtn = flatButton(QStringLiteral("openbtn"), QStringLiteral("Számlafájl megnyitása"),
+        buttonIcon(QStringLiteral("document-open"), QStringLiteral("↗"), QColor(0x15, 0x65, 0xc0)), panel);
+    closebtn2 = flatButton(QStringLiteral("closebtn2"), QStringLiteral("Visszajelzés küldése"),
+        buttonIcon(QStringLiteral("mail-message-new"), QStringLiteral("@"), QColor(0x6a, 0x1b, 0x9a)), panel);
+    closebtn1 = flatButton(QStringLiteral("closebtn1"), QStringLiteral("Frissítések keresése"),
+        buttonIcon(QStringLiteral("system-software-update"), QStringLiteral("↻"), QColor(0xef, 0x6c, 0x00)), panel);
+    closebtn = flatButton(QStringLiteral("closebtn"), QStringLiteral("Kilépés"),
+        buttonIcon(QStringLiteral("application-exit"), QStringLiteral("×"), QColor(0xc6, 0x28, 0x28)), panel);
+    const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+    // Wider than designed where the desktop's font needs it for the caption.
+    panel->place(newbtn, QRect(8, 8, std::max(144, newbtn->sizeHint().width()), 88));
+    panel->place(openbtn, QRect(600, 8, 144, 88), topRight);
+    panel->place(closebtn2, QRect(752, 8, 143, 88), topRight);
+    panel->place(closebtn1, QRect(904, 8, 143, 88), topRight);
+    panel->place(closebtn, QRect(1056, 8, 143, 88), topRight);
+    connect(newbtn, &QToolButton::clicked, this, &Tmainfrm::newbtnClick);
+    connect(openbtn, &QToolButton::clicked, this, &Tmainfrm::openbtnClick);
+    connect(closebtn2, &QToolButton::clicked, this, &Tmainfrm::closebtn2Click);
+    connect(closebtn1, &QToolButton::clicked, this, &Tmainfrm::closebtn1Click);
+    connect(closebtn, &QToolButton::clicked, this, &Tmainfrm::closebtnClick);
+}
+
+void Tmainfrm::buildAboutTab()
+{
+    auto *panel = new AnchoredPanel(QSize(1198, 365));
+    tab0 = panel;
+    tab0->setObjectName(QStringLiteral("tab0"));
+    Label1 = new QLabel(QStringLiteral("Dorlomat kalkulátor részszámlás ügyfeleknek"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setPixelSize(32);
+    Label1->setFont(big);
+    Label1->setEnabled(false);
+    panel->place(Label1, QRect(9, 8, 900, 44));
+    version = new QLabel(QStringLiteral("1.0.0.0"));
+    version->setObjectName(QStringLiteral("version"));
+    version->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    version->setEnabled(false);
+    version->setAccessibleName(QStringLiteral("version"));
+    panel->place(version, QRect(1190 - 120, 8, 120, 20), Qt::TopEdge | Qt::RightEdge);
+    description = new QPlainTextEdit;
+    description->setObjectName(QStringLiteral("description"));
+    description->setFrameShape(QFrame::NoFrame);
+    description->setReadOnly(true);
+    description->setPlainText(usageGuide().join(u'\n'));
+    description->setAccessibleName(usageGuide().first());
+    QPalette grey = description->palette();
+    grey.setColor(QPalette::Text, grey.color(QPalette::Disabled, QPalette::Text));
+    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+    description->setPalette(grey);
+    panel->place(description, QRect(9, 56, 1181, 288), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge);
+    PageControl1->addTab(tab0, QStringLiteral("A programról..."));
+}
+
+void Tmainfrm::buildDiscountTab()
+{
+    auto *panel = new AnchoredPanel(QSize(1198, 365));
+    tab2 = panel;
+    tab2->setObjectName(QStringLiteral("tab2"));
+    quantitygrp = new QGroupBox(QStringLiteral("Kedvezményes mennyiségek"));
+    quantitygrp->setObjectName(QStringLiteral("quantitygrp"));
+    panel->place(quantitygrp, QRect(7, 7, 537, 348), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
+    auto *inside = new AnchoredPanel(QSize(533, 320));
+    (new QVBoxLayout(quantitygrp))->addWidget(inside);
+    quantitygrp->layout()->setContentsMargins(2, 4, 2, 2);
+
+    navigator2 = new RecordNavigator;
+    navigator2->setObjectName(QStringLiteral("navigator2"));
+    navigator2->setAccessibleName(QStringLiteral("navigator2"));
+    inside->place(navigator2, QRect(8, 0, 241, 25));
+    newplace1 = new QCheckBox(QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
+    newplace1->setObjectName(QStringLiteral("newplace1"));
+    inside->place(newplace1, QRect(264, 4, 268, 21));
+    m_discountModel = new CsvTableModel(m_workspace.CSVData2(), m_workspace.errorlog(), ResolvedColumns(), this);
+    grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
+    grid2->setObjectName(QStringLiteral("grid2"));
+    grid2->setAccessibleName(QStringLiteral("grid2"));
+    inside->place(grid2, QRect(8, 32, 520, 287), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
+
+    connect(navigator2, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
+        // A failing standard action is the general error report's.
+        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator2(button); });
+    });
+    connect(newplace1, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace1 = on; });
+    PageControl1->addTab(tab2, QStringLiteral("Alapbeállítások"));
+}
+
+void Tmainfrm::buildBillTab()
+{
+    auto *panel = new AnchoredPanel(QSize(1198, 365));
+    tab1 = panel;
+    tab1->setObjectName(QStringLiteral("tab1"));
+    navigator1 = new RecordNavigator;
+    navigator1->setObjectName(QStringLiteral("navigator1"));
+    navigator1->setAccessibleName(QStringLiteral("navigator1"));
+    panel->place(navigator1, QRect(8, 5, 241, 25));
+    newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
+    newplace->setObjectName(QStringLiteral("newplace"));
+
+    // The check box and the three labels keep the distances between them as
+    // the desktop's font makes their texts wider than designed.
+    auto *labels = new QWidget;
+    auto *row = new QHBoxLayout(labels);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(48);
+    row->addWidget(newplace);
+    row->addSpacing(22 - 48);
+    CsvTable &bills = m_workspace.CsvData1();
+    DBText1 = new FieldLabel(bills, BillFields::KezdoDatum);
+    DBText2 = new FieldLabel(bills, BillFields::ZaroDatum);
+    DBText3 = new FieldLabel(bills, BillFields::Statusz);
+    const QList<std::pair<FieldLabel *, QString>> named = {{DBText1, QStringLiteral("DBText1")},
+        {DBText2, QStringLiteral("DBText2")}, {DBText3, QStringLiteral("DBText3")}};
+    for (const auto &[label, name] : named) {
+        label->setObjectName(name);
+        label->setAccessibleName(label->field());
+        label->setFont(labelFont());
+        label->setStyleSheet(QStringLiteral("color: #800000;"));
+        label->setMinimumWidth(
+            std::max(56, QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8));
+        row->addWidget(label);
+    }
+    row->addStretch();
+    panel->place(labels, QRect(265, 8, 630, 23));
+
+    calculatebtn = flatButton(QStringLiteral("calculatebtn"), QStringLiteral("Aktuális számlát számol"),
+        buttonIcon(QStringLiteral("accessories-calculator"), QStringLiteral("="), QColor(0x00, 0x83, 0x8f)), panel);
+    calculatebtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    calculatebtn->setIconSize(QSize(24, 24));
+    panel->place(calculatebtn, QRect(904, 0, 292, 40), Qt::TopEdge | Qt::RightEdge);
+    connect(calculatebtn, &QToolButton::clicked, this, &Tmainfrm::calculateoneClick);
+
+    m_billModel = new CsvTableModel(bills, m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this);
+    grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
+    grid1->setObjectName(QStringLiteral("grid1"));
+    grid1->setAccessibleName(QStringLiteral("grid1"));
+    grid1->setStartingWidths(startingWidths());
+    panel->place(grid1, QRect(8, 40, 1182, 317), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    grid1->onCellClick = [this] { grid1CellClick(); };
+    grid1->onKeyDown = [this] { grid1KeyDown(); };
+    grid1->onKeyUp = [this] { grid1KeyUp(); };
+    grid1->onWheelDown = [this] { grid1MouseWheelDown(); };
+    grid1->onWheelUp = [this] { grid1MouseWheelUp(); };
+    grid1->onDoubleClick = [this] { grid1DblClick(); };
+
+    connect(navigator1, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
+        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator1(button); });
+    });
+    connect(newplace, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace = on; });
+    PageControl1->addTab(tab1, QStringLiteral("Számlák"));
+}
+
+void Tmainfrm::buildMenus()
+{
+    szamlamenu = new QMenu(this);
+    szamlamenu->setObjectName(QStringLiteral("szamlamenu"));
+    connect(menuAction(szamlamenu, QStringLiteral("calculateone"),
+                QStringLiteral("Számítások végrehajtása az aktuális számlánál")),
+        &QAction::triggered, this, &Tmainfrm::calculateoneClick);
+    menuSeparator(szamlamenu, QStringLiteral("Separator1"));
+    connect(menuAction(szamlamenu, QStringLiteral("opening"), QStringLiteral("Kedvezményes nyitó számla igen/nem")),
+        &QAction::triggered, this, &Tmainfrm::openingClick);
+    connect(menuAction(szamlamenu, QStringLiteral("closing"), QStringLiteral("Kedvezményes záró számla igen/nem")),
+        &QAction::triggered, this, &Tmainfrm::closingClick);
+    connect(menuAction(szamlamenu, QStringLiteral("closed"), QStringLiteral("Számla lezárása/feloldása")),
+        &QAction::triggered, this, &Tmainfrm::closedClick);
+    connect(menuAction(szamlamenu, QStringLiteral("paid"), QStringLiteral("Számla befizetve/befizetendő")),
+        &QAction::triggered, this, &Tmainfrm::paidClick);
+    menuSeparator(szamlamenu, QStringLiteral("Separator4"));
+    connect(menuAction(
+                szamlamenu, QStringLiteral("MenuItem1"), QStringLiteral("Következő számla is hozzátartozik igen/nem")),
+        &QAction::triggered, this, &Tmainfrm::MenuItem1Click);
+    menuSeparator(szamlamenu, QStringLiteral("Separator2"));
+    connect(menuAction(szamlamenu, QStringLiteral("MenuItem2"), QStringLiteral("Grafikon frissítése")),
+        &QAction::triggered, this, &Tmainfrm::MenuItem2Click);
+    menuSeparator(szamlamenu, QStringLiteral("Separator3"));
+    connect(menuAction(szamlamenu, QStringLiteral("manualentry"), QStringLiteral("Manuális adatbevitel")),
+        &QAction::triggered, this, &Tmainfrm::manualentryClick);
+    grid1->onContextMenu = [this](const QPoint &at) { szamlamenu->popup(at); };
+
+    errormenu = new QMenu(this);
+    errormenu->setObjectName(QStringLiteral("errormenu"));
+    connect(menuAction(errormenu, QStringLiteral("MenuItem9"), QStringLiteral("Lista törlése")), &QAction::triggered,
+        this, &Tmainfrm::MenuItem9Click);
+    errorlog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(errorlog, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { errormenu->popup(errorlog->viewport()->mapToGlobal(at)); });
+}
+
+void Tmainfrm::buildBottom()
+{
+    Splitter1 = new QSplitter(Qt::Vertical);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(5);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(PageControl1);
+    errorlog = new QPlainTextEdit;
+    errorlog->setObjectName(QStringLiteral("errorlog"));
+    errorlog->setAccessibleName(QStringLiteral("errorlog"));
+    errorlog->setReadOnly(true);
+    errorlog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette red = errorlog->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    errorlog->setPalette(red);
+    Splitter1->addWidget(errorlog);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({608 - 106 - 5 - 81 - 23, 81});
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    statusPanel = new QLabel;
+    statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel->setTextFormat(Qt::PlainText);
+    statusPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addWidget(statusPanel, 1);
+    setStatusBar(StatusBar1);
+}
+
+// ---- start-up and the top panel --------------------------------------------
+
+void Tmainfrm::FormCreate()
+{
+    version->setText(QStringLiteral(KALVINOR_VERSION));
+}
+
+void Tmainfrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    keepOnScreen();
+    FormShow();
+}
+
+void Tmainfrm::keepOnScreen()
+{
+    // The design's place, where the whole window fits on the screen there.
+    const QScreen *target = screen();
+    if (!target)
+        return;
+    const QRect wanted(QPoint(406, 133), frameGeometry().size());
+    if (target->availableGeometry().contains(wanted))
+        move(wanted.topLeft());
+}
+
+void Tmainfrm::FormShow()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.FormShow(m_commandLineBillFile); });
+}
+
+void Tmainfrm::newbtnClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.newbtnClick(); });
+}
+
+void Tmainfrm::openbtnClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.openbtnClick(); });
+}
+
+void Tmainfrm::closebtnClick()
+{
+    // Writing a table back that fails keeps the program open.
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
+        if (m_lifecycle.exit())
+            close();
+    });
+}
+
+void Tmainfrm::closeEvent(QCloseEvent *event)
+{
+    bool closed = false;
+    UiGuard::toErrorLog(m_workspace.errorlog(), [&] { closed = m_lifecycle.exit(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Tmainfrm::closebtn1Click()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
+        if (updateCheck)
+            updateCheck();
+    });
+}
+
+void Tmainfrm::closebtn2Click()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
+        if (feedbackMail)
+            feedbackMail();
+    });
+}
+
+// ---- the bill grid's popup menu and button ----------------------------------
+
+void Tmainfrm::calculateoneClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
+        ::calculateoneClick(
+            m_workspace.CsvData1(), m_workspace.CSVData2(), m_workspace.errorlog(), m_workspace.selectedrec);
+    });
+}
+
+void Tmainfrm::openingClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.openingClick(); });
+}
+
+void Tmainfrm::closingClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closingClick(); });
+}
+
+void Tmainfrm::closedClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closedClick(); });
+}
+
+void Tmainfrm::paidClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.paidClick(); });
+}
+
+void Tmainfrm::MenuItem1Click()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem1Click(); });
+}
+
+void Tmainfrm::MenuItem2Click()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem2Click(); });
+}
+
+void Tmainfrm::manualentryClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
+        m_workspace.CsvData1().edit();
+        if (m_manualDialog)
+            m_manualDialog->exec();
+    });
+}
+
+void Tmainfrm::MenuItem9Click()
+{
+    m_workspace.errorlog().clear();
+}
+
+// ---- the bill grid's handlers -------------------------------------------------
+
+void Tmainfrm::rememberSelectedBill()
+{
+    UiGuard::quietly([this] {
+        if (m_workspace.CsvData1().isOpen())
+            m_workspace.selectedrec = m_workspace.CsvData1().recordNumber();
+    });
+}
+
+void Tmainfrm::grid1CellClick()
+{
+    rememberSelectedBill();
+}
+
+void Tmainfrm::grid1DblClick()
+{
+    manualentryClick();
+}
+
+void Tmainfrm::grid1KeyDown()
+{
+    rememberSelectedBill();
+}
+
+void Tmainfrm::grid1KeyUp()
+{
+    rememberSelectedBill();
+}
+
+void Tmainfrm::grid1MouseWheelDown()
+{
+    rememberSelectedBill();
+}
+
+void Tmainfrm::grid1MouseWheelUp()
+{
+    rememberSelectedBill();
 }

@@ -1,17 +1,135 @@
 #pragma once
 
+#include "BillFileLifecycle.h"
+#include "BillWorkspace.h"
+
 #include <QMainWindow>
 
-class QLabel;
+#include <functional>
 
-// The main window. It only lays out controls and forwards their events;
-// what the events do lives in the layers below.
+class AnchoredPanel;
+class ConsumptionChart;
+class CsvTableModel;
+class DataGrid;
+class FieldLabel;
+class QAction;
+class QCheckBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class RecordNavigator;
+class SplitHelper;
+
+// The main window. It lays out the controls and forwards their events to
+// the workspace and the lifecycle below it; each handler is a few lines.
 class Tmainfrm : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Tmainfrm(QWidget *parent = nullptr);
+    Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserPrompts &prompts, QWidget *parent = nullptr);
+    ~Tmainfrm() override;
+
+    BillWorkspace &workspace() { return m_workspace; }
+    BillFileLifecycle &lifecycle() { return m_lifecycle; }
+
+    // A bill file named on the command line, opened at start in place of
+    // the remembered one.
+    void setCommandLineBillFile(const QString &file) { m_commandLineBillFile = file; }
+    // The manual entry dialog, shown modally by the popup item and the
+    // grid's double-click.
+    void setManualDialog(QDialog *dialog) { m_manualDialog = dialog; }
+    // The update check and the feedback mail live in the shell above.
+    std::function<void()> updateCheck;
+    std::function<void()> feedbackMail;
+
+    // The 18 lines of the usage guide.
+    static const QStringList &usageGuide();
+
+    // Controls, named as their objectNames.
+    QWidget *toppanel;
+    QToolButton *newbtn;
+    QToolButton *openbtn;
+    QToolButton *closebtn2;
+    QToolButton *closebtn1;
+    QToolButton *closebtn;
+    QTabWidget *PageControl1;
+    QWidget *tab0;
+    QWidget *tab2;
+    QWidget *tab1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QLabel *Label1;
+    QLabel *version;
+    QPlainTextEdit *description;
+    QGroupBox *quantitygrp;
+    RecordNavigator *navigator2;
+    DataGrid *grid2;
+    QCheckBox *newplace1;
+    RecordNavigator *navigator1;
+    QCheckBox *newplace;
+    FieldLabel *DBText1;
+    FieldLabel *DBText2;
+    FieldLabel *DBText3;
+    QToolButton *calculatebtn;
+    DataGrid *grid1;
+    SplitHelper *splitHelper;
+    ConsumptionChart *Chart1;
+    QSplitter *Splitter1;
+    QPlainTextEdit *errorlog;
+    QStatusBar *StatusBar1;
+    QLabel *statusPanel;
+    QMenu *szamlamenu;
+    QMenu *errormenu;
+
+public Q_SLOTS:
+    void FormCreate();
+    void FormShow();
+    void newbtnClick();
+    void openbtnClick();
+    void closebtnClick();
+    void closebtn1Click();
+    void closebtn2Click();
+    void calculateoneClick();
+    void openingClick();
+    void closingClick();
+    void closedClick();
+    void paidClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void manualentryClick();
+    void MenuItem9Click();
+    void grid1CellClick();
+    void grid1DblClick();
+    void grid1KeyDown();
+    void grid1KeyUp();
+    void grid1MouseWheelDown();
+    void grid1MouseWheelUp();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *m_version;
+    void buildTopPanel();
+    void buildAboutTab();
+    void buildDiscountTab();
+    void buildBillTab();
+    void buildMenus();
+    void buildBottom();
+    void rememberSelectedBill();
+    void keepOnScreen();
+
+    BillWorkspace m_workspace;
+    BillFileLifecycle m_lifecycle;
+    CsvTableModel *m_billModel = nullptr;
+    CsvTableModel *m_discountModel = nullptr;
+    QDialog *m_manualDialog = nullptr;
+    QString m_commandLineBillFile;
+    bool m_shown = false;
 };

@@ -1,0 +1,268 @@
+#include "CsvTableModel.h"
+
+#include "BillFields.h"
+#include "ErrorLog.h"
+#include "UiGuard.h"
+
+#include <QFont>
+#include <QTimer>
+
+const QColor CsvTableModel::kProtected(255, 255, 128);
+const QColor CsvTableModel::kClosed(192, 220, 192);
+
+CsvTableModel::CsvTableModel(CsvTable &table, ErrorLog &errorlog, ResolvedColumns columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
+    , m_errorlog(errorlog)
+    , m_columns(std::move(columns))
+{
+    if (m_table.isOpen())
+        m_columns.resolve(m_table);
+    m_observer = m_table.observe([this](CsvTable &, const TableEvent &event) { onTableEvent(event); });
+}
+
+void CsvTableModel::onTableEvent(const TableEvent &event)
+{
+    using K = TableEvent::Kind;
+    switch (event.kind) {
+    case K::AboutToReset:
+        if (!m_resetting) {
+            m_resetting = true;
+            beginResetModel();
+        }
+        break;
+    case K::Opened:
+    case K::Closed:
+        if (m_table.isOpen())
+            m_columns.resolve(m_table);
+        else
+            m_columns.clear();
+        if (m_resetting) {
+            m_resetting = false;
+            endResetModel();
+        }
+        m_shownCurrent = -1;
+        scheduleSettle();
+        break;
+    case K::RowAboutToBeInserted:
+        beginInsertRows(QModelIndex(), event.row, event.row);
+        break;
+    case K::RowInserted:
+        endInsertRows();
+        break;
+    case K::RowAboutToBeRemoved:
+        beginRemoveRows(QModelIndex(), event.row, event.row);
+        break;
+    case K::RowRemoved:
+        endRemoveRows();
+        break;
+    case K::RowStored:
+    case K::Reread:
+        if (event.row >= 0 && event.row < rowCount())
+            Q_EMIT dataChanged(index(event.row, 0), index(event.row, columnCount() - 1));
+        scheduleSettle();
+        break;
+    case K::FieldWritten:
+        if (event.row >= 0 && event.row < rowCount()) {
+            for (int c = 0; c < m_columns.count(); ++c) {
+                // A closed flag repaints the whole row green or back.
+                if (m_columns.field(c) == event.field || event.field == m_columns.closedField()) {
+                    Q_EMIT dataChanged(index(event.row, 0), index(event.row, columnCount() - 1));
+                    break;
+                }
+            }
+        }
+        break;
+    case K::CurrentChanged:
+    case K::EditBegun:
+        scheduleSettle();
+        break;
+    case K::AboutToPost:
+        break;
+    }
+}
+
+void CsvTableModel::scheduleSettle()
+{
+    if (m_settlePending)
+        return;
+    m_settlePending = true;
+    // After the handler that moved the table has finished: a walk over all
+    // bills repaints and scrolls the grid once, not once per bill.
+    QTimer::singleShot(0, this, [this] { settle(); });
+}
+
+void CsvTableModel::settle()
+{
+    m_settlePending = false;
+    const int current = m_table.currentRow();
+    const int previous = m_shownCurrent;
+    m_shownCurrent = current;
+    const int rows = rowCount();
+    if (previous >= 0 && previous < rows && previous != current)
+        Q_EMIT headerDataChanged(Qt::Vertical, previous, previous);
+    if (current >= 0 && current < rows)
+        Q_EMIT headerDataChanged(Qt::Vertical, current, current);
+    Q_EMIT currentRowSettled(current);
+}
+
+int CsvTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_table.isOpen())
+        return 0;
+    return m_table.viewRowCount();
+}
+
+int CsvTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns.count();
+}
+
+bool CsvTableModel::isClosedRow(int row) const
+{
+    const int field = m_columns.closedField();
+    return field >= 0 && BillFields::isSet(m_table.viewText(row, field));
+}
+
+QVariant CsvTableModel::data(const QModelIndex &index, int role) const
+{
+    QVariant result;
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return result;
+    UiGuard::quietly([&] {
+        const GridColumn &column = m_columns.at(index.column());
+        const int field = m_columns.field(index.column());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case Qt::AccessibleTextRole:
+            if (column.checkBox && role != Qt::AccessibleTextRole)
+                break;
+            result = field < 0 ? QString() : m_table.viewText(index.row(), field);
+            break;
+        case Qt::CheckStateRole:
+            if (column.checkBox) {
+                const QString text = field < 0 ? QString() : m_table.viewText(index.row(), field);
+                result = text == QStringLiteral("1") ? Qt::Checked
+                    : text == QStringLiteral("0")    ? Qt::Unchecked
+                                                     : Qt::PartiallyChecked;
+            }
+            break;
+        case Qt::TextAlignmentRole:
+            result = int(Qt::AlignCenter);
+            break;
+        case Qt::BackgroundRole:
+            // Closed bills are green in every column, whatever else applies.
+            if (isClosedRow(index.row()))
+                result = kClosed;
+            else if (column.cell == GridColumn::Cell::Protected)
+                result = kProtected;
+            break;
+        case Qt::ForegroundRole:
+            if (isClosedRow(index.row()))
+                result = QColor(Qt::black);
+            else if (column.redBold)
+                result = QColor(Qt::red);
+            break;
+        case Qt::FontRole:
+            if (column.redBold) {
+                QFont font;
+                font.setBold(true);
+                result = font;
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    return result;
+}
+
+QString CsvTableModel::indicator(int row) const
+{
+    if (row != m_table.currentRow())
+        return QString();
+    switch (m_table.state()) {
+    case CsvTable::State::Edit:
+        return QStringLiteral("✎");
+    case CsvTable::State::Insert:
+        return QStringLiteral("✱");
+    default:
+        return QStringLiteral("▶");
+    }
+}
+
+QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_columns.at(section).title;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
+        return indicator(section);
+    return {};
+}
+
+Qt::ItemFlags CsvTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() < columnCount()) {
+        const GridColumn &column = m_columns.at(index.column());
+        // Flags are toggled from the popup menu only, never by a click.
+        if (column.cell == GridColumn::Cell::Editable && !column.checkBox && m_columns.field(index.column()) >= 0)
+            result |= Qt::ItemIsEditable;
+    }
+    return result;
+}
+
+bool CsvTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int field = m_columns.field(index.column());
+    const QString text = value.toString();
+    return UiGuard::toErrorLog(m_errorlog, [&] {
+        // An editor left open on a row that is no longer current (the table
+        // moved under it) must not write into another bill.
+        if (index.row() != m_table.currentRow())
+            moveToRow(index.row());
+        if (index.row() != m_table.currentRow())
+            return;
+        if (m_table.viewText(index.row(), field) == text && m_table.viewHasValue(index.row(), field))
+            return;
+        if (m_table.state() == CsvTable::State::Browse)
+            m_table.edit();
+        m_table.setFieldText(field, text);
+    });
+}
+
+void CsvTableModel::moveToRow(int row)
+{
+    UiGuard::toErrorLog(m_errorlog, [&] {
+        if (!m_table.isOpen() || row < 0 || row >= rowCount() || row == m_table.currentRow())
+            return;
+        const bool inserting = m_table.state() == CsvTable::State::Insert;
+        const int pending = m_table.currentRow();
+        const int rowsBefore = rowCount();
+        if (m_table.state() != CsvTable::State::Browse) {
+            if (m_table.isModified())
+                m_table.post();
+            else
+                m_table.cancel();
+        }
+        // The row pointed at, in the table as it is now: a dropped new row
+        // moves every row after it up by one; a stored one keeps its place.
+        int target = row;
+        if (inserting && rowCount() < rowsBefore && row > pending)
+            --target;
+        if (target >= 0 && target < m_table.recordCount())
+            m_table.setRecordNumber(target + 1);
+    });
+}

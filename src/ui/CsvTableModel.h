@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BillGridColumns.h"
+#include "CsvTable.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+class ErrorLog;
+
+// The data-bound grid's model over a CsvTable: one row per stored record,
+// plus the new row while an insert is pending. It serves texts and roles and
+// passes edits and moves to the table; what a store does is the table's
+// hooks' business.
+class CsvTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static const QColor kProtected; // #FFFF80
+    static const QColor kClosed; // #C0DCC0
+
+    // With columns: the bill grid's fixed columns; without: every field of
+    // the file. Errors of edits and moves become lines in errorlog.
+    CsvTableModel(CsvTable &table, ErrorLog &errorlog, ResolvedColumns columns, QObject *parent = nullptr);
+
+    CsvTable &table() const { return m_table; }
+    const ResolvedColumns &columns() const { return m_columns; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The record indicator of a row: "▶" current, "✎" editing, "✱" inserting.
+    QString indicator(int row) const;
+
+    // Makes the bill shown in a view row current, the way clicking it in
+    // the grid does: a pending edit is stored first (an untouched new row is
+    // dropped), then the row the user pointed at becomes current, wherever
+    // the store's hooks left the table. Errors go to errorlog.
+    void moveToRow(int row);
+
+Q_SIGNALS:
+    // The table's current row, after the moves of a handler have settled:
+    // the views follow it once instead of once per moved record.
+    void currentRowSettled(int row);
+
+private:
+    void onTableEvent(const TableEvent &event);
+    void scheduleSettle();
+    void settle();
+    bool isClosedRow(int row) const;
+
+    CsvTable &m_table;
+    ErrorLog &m_errorlog;
+    ResolvedColumns m_columns;
+    ObserverHandle m_observer;
+    bool m_resetting = false;
+    bool m_settlePending = false;
+    int m_shownCurrent = -1;
+};

@@ -1,0 +1,318 @@
+#include "DataGrid.h"
+
+#include "BillGridColumns.h"
+#include "CsvTableModel.h"
+#include "ErrorLog.h"
+#include "UiGuard.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolTip>
+
+// ---- delegate ---------------------------------------------------------------
+
+DataGridDelegate::DataGridDelegate(CsvTableModel &model, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+{
+}
+
+void DataGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // A closed bill stays green and black on the selected cell too.
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid() && background.value<QColor>() == CsvTableModel::kClosed) {
+        option->palette.setColor(QPalette::Highlight, CsvTableModel::kClosed);
+        option->palette.setColor(QPalette::HighlightedText, Qt::black);
+    }
+}
+
+void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    UiGuard::quietly([&] {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell without its check box, then the box in the middle.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        QStyleOptionButton box;
+        box.rect = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, widget);
+        box.rect.moveCenter(option.rect.center());
+        box.state = QStyle::State_Enabled;
+        switch (check.value<Qt::CheckState>()) {
+        case Qt::Checked:
+            box.state |= QStyle::State_On;
+            break;
+        case Qt::Unchecked:
+            box.state |= QStyle::State_Off;
+            break;
+        default:
+            box.state |= QStyle::State_NoChange;
+            break;
+        }
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    });
+}
+
+QWidget *DataGridDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() < m_model.columns().count() && m_model.columns().at(index.column()).pickList) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems(BillGridColumns::statusEntries());
+        return combo;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---- grid -------------------------------------------------------------------
+
+DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlog, QWidget *parent)
+    : QTableView(parent)
+    , m_model(model)
+    , m_prompts(prompts)
+    , m_errorlog(errorlog)
+{
+    setModel(&m_model);
+    setItemDelegate(new DataGridDelegate(m_model, this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(
+        QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    setMouseTracking(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    // Row heights and auto-sizing never look at every row of a large file.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("✱")) + 16);
+    horizontalHeader()->setResizeContentsPrecision(200);
+
+    connect(&m_model, &CsvTableModel::currentRowSettled, this, &DataGrid::followTable);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) { userMovedTo(current); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+}
+
+void DataGrid::run(const std::function<void()> &handler)
+{
+    if (handler)
+        UiGuard::toErrorLog(m_errorlog, handler);
+}
+
+void DataGrid::setStartingWidths(const QList<int> &widths)
+{
+    m_startingWidths = widths;
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    UiGuard::quietly([this] {
+        for (int c = 0; c < m_model.columnCount(); ++c) {
+            const int start = c < m_startingWidths.size() ? m_startingWidths.at(c) : 64;
+            setColumnWidth(c, start);
+            // The title and the first rows, never the whole file.
+            const int wanted = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+            if (wanted > start)
+                setColumnWidth(c, std::min(wanted, 400));
+        }
+    });
+}
+
+void DataGrid::followTable(int row)
+{
+    m_following = true;
+    UiGuard::quietly([&] {
+        if (row < 0 || row >= m_model.rowCount()) {
+            selectionModel()->clearCurrentIndex();
+            return;
+        }
+        const int column = std::max(currentIndex().column(), 0);
+        const QModelIndex target = m_model.index(row, std::min(column, m_model.columnCount() - 1));
+        if (target != currentIndex())
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        scrollTo(target);
+    });
+    m_following = false;
+}
+
+void DataGrid::userMovedTo(const QModelIndex &current)
+{
+    // Only the user's own clicks and keys move the table; a view adjusting
+    // its current index after rows came or went does not.
+    if (m_following || !m_userMoving || !current.isValid())
+        return;
+    m_model.moveToRow(current.row());
+    m_pressMoved = true;
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_userMoving = true;
+    m_pressMoved = false;
+    UiGuard::quietly([&] { QTableView::mousePressEvent(event); });
+    m_userMoving = false;
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    UiGuard::quietly([&] { QTableView::mouseReleaseEvent(event); });
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        run(onCellClick);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        UiGuard::quietly([&] { QTableView::mouseDoubleClickEvent(event); });
+        return;
+    }
+    run(onDoubleClick);
+}
+
+bool DataGrid::handleTableKey(QKeyEvent *event)
+{
+    if (state() == QAbstractItemView::EditingState)
+        return false;
+    CsvTable &table = m_model.table();
+    if (!table.isOpen())
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Delete) {
+        UiGuard::toErrorLog(m_errorlog, [&] {
+            if (m_prompts.askOkCancel(QStringLiteral("Delete record?")))
+                table.remove();
+        });
+        return true;
+    }
+    if (key == Qt::Key_Insert) {
+        UiGuard::toErrorLog(m_errorlog, [&] { table.insert(); });
+        return true;
+    }
+    if (key == Qt::Key_Escape && table.state() != CsvTable::State::Browse) {
+        UiGuard::toErrorLog(m_errorlog, [&] { table.cancel(); });
+        return true;
+    }
+    if (key == Qt::Key_Down && event->modifiers() == Qt::NoModifier && table.currentRow() == m_model.rowCount() - 1
+        && !(table.state() == CsvTable::State::Insert && !table.isModified())) {
+        UiGuard::toErrorLog(m_errorlog, [&] { table.append(); });
+        return true;
+    }
+    return false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    run(onKeyDown);
+    m_userMoving = true;
+    UiGuard::quietly([&] {
+        if (!handleTableKey(event))
+            QTableView::keyPressEvent(event);
+    });
+    m_userMoving = false;
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    UiGuard::quietly([&] { QTableView::keyReleaseEvent(event); });
+    run(onKeyUp);
+}
+
+void DataGrid::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0) {
+        UiGuard::quietly([&] { QTableView::wheelEvent(event); });
+        return;
+    }
+    // A notch moves the current record, as in a data-bound grid, rather
+    // than scrolling the view.
+    const bool towardsUser = steps < 0;
+    run(towardsUser ? onWheelDown : onWheelUp);
+    const int row = m_model.table().currentRow() + (towardsUser ? 1 : -1);
+    if (row >= 0 && row < m_model.rowCount())
+        m_model.moveToRow(row);
+    event->accept();
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (onContextMenu)
+        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(event->globalPos()); });
+}
+
+bool DataGrid::textOverflows(const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFont font = index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : this->font();
+    const QString firstLine = text.section(QRegularExpression(QStringLiteral("[\\r\\n]")), 0, 0);
+    return firstLine != text || QFontMetrics(font).horizontalAdvance(text) + margin > columnWidth(index.column());
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    bool shown = false;
+    UiGuard::quietly([&] {
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && textOverflows(index)) {
+            // File text is never markup: escaped, it shows as it stands.
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QToolTip::showText(help->globalPos(),
+                QStringLiteral("<p style='white-space:pre'>%1</p>")
+                    .arg(text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))),
+                viewport());
+            shown = true;
+        }
+    });
+    if (!shown)
+        QToolTip::hideText();
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+
+class CsvTableModel;
+class ErrorLog;
+class UserPrompts;
+
+// Paints and edits the cells of a data-bound grid: centred check boxes that
+// a click never changes, the pick list of a column that has one, and the
+// closed bills' green kept on the selected cell.
+class DataGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit DataGridDelegate(CsvTableModel &model, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    CsvTableModel &m_model;
+};
+
+// A grid bound to a CsvTable through its model. The view's current row and
+// the table's current record follow each other; the user's keys and clicks
+// act on the table as a data-bound grid's do (Delete asks first, Down on the
+// last row starts a new row, Insert inserts, Escape cancels the edit).
+class DataGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlog, QWidget *parent = nullptr);
+
+    CsvTableModel &tableModel() const { return m_model; }
+
+    // The grid's handlers, run at the moments a data-bound grid runs them:
+    // cell click after the click moved the selection, key down before the
+    // grid acts on the key, key up after, a wheel notch before the grid
+    // moves one record.
+    std::function<void()> onCellClick;
+    std::function<void()> onKeyDown;
+    std::function<void()> onKeyUp;
+    std::function<void()> onWheelDown;
+    std::function<void()> onWheelUp;
+    std::function<void()> onDoubleClick;
+    std::function<void(const QPoint &globalPos)> onContextMenu;
+
+    // Starting widths, then fitted to the titles and a bounded sample of rows.
+    void setStartingWidths(const QList<int> &widths);
+    void fitColumns();
+
+    // Whether a cell's text is wider than its column, so the hint shows it.
+    bool textOverflows(const QModelIndex &index) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void followTable(int row);
+    void userMovedTo(const QModelIndex &current);
+    bool handleTableKey(QKeyEvent *event);
+    void run(const std::function<void()> &handler);
+
+    CsvTableModel &m_model;
+    UserPrompts &m_prompts;
+    ErrorLog &m_errorlog;
+    QList<int> m_startingWidths;
+    bool m_userMoving = false;
+    bool m_following = false;
+    bool m_pressMoved = false;
+};
