@@ -56,8 +56,7 @@ class TestTableModel : public QObject {
             else if (step == "walk") {
                 if (table.state() != CsvTable::State::Browse)
                     table.isModified() ? table.post() : table.cancel();
-                for (table.first(); !table.atEnd(); table.next()) {
-                }
+                for (table.first(); !table.atEnd(); table.next()) { }
             } else if (step.startsWith("view:"))
                 model.moveToRow(step.mid(5).toInt());
             else
@@ -83,21 +82,46 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("current");
 
-        QTest::newRow("insert before the current row") << "r2" << "ins" << "1-1" << "" << QStringList{"a", "", "b", "c"} << 1;
-        QTest::newRow("insert after the last row") << "r3" << "app" << "3-3" << "" << QStringList{"a", "b", "c", ""} << 3;
-        QTest::newRow("cancel of an insert") << "r2 ins" << "cancel" << "" << "1-1" << QStringList{"a", "b", "c"} << 1;
-        QTest::newRow("store of an insert") << "r2 ins set:X" << "post" << "" << ""
-                                            << QStringList{"a", "X", "b", "c"} << 1;
-        QTest::newRow("delete of the last row") << "r3" << "del" << "" << "2-2" << QStringList{"a", "b"} << 1;
-        QTest::newRow("delete of the first row") << "r1" << "del" << "" << "0-0" << QStringList{"b", "c"} << 0;
-        QTest::newRow("a store during the chart walk")
-            << "r2 edit set:X" << "walk" << "" << "" << QStringList{"a", "X", "c"} << 2;
-        QTest::newRow("leaving an untouched new row for a later row")
-            << "r2 ins" << "view:3" << "" << "1-1" << QStringList{"a", "b", "c"} << 2;
-        QTest::newRow("leaving a changed new row for a later row")
-            << "r2 ins set:X" << "view:3" << "" << "" << QStringList{"a", "X", "b", "c"} << 3;
-        QTest::newRow("leaving an untouched new row for an earlier row")
-            << "r3 ins" << "view:0" << "" << "2-2" << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("insert before the current row") << "r2"
+                                                       << "ins"
+                                                       << "1-1"
+                                                       << "" << QStringList{"a", "", "b", "c"} << 1;
+        QTest::newRow("insert after the last row") << "r3"
+                                                   << "app"
+                                                   << "3-3"
+                                                   << "" << QStringList{"a", "b", "c", ""} << 3;
+        QTest::newRow("cancel of an insert") << "r2 ins"
+                                             << "cancel"
+                                             << ""
+                                             << "1-1" << QStringList{"a", "b", "c"} << 1;
+        QTest::newRow("store of an insert") << "r2 ins set:X"
+                                            << "post"
+                                            << ""
+                                            << "" << QStringList{"a", "X", "b", "c"} << 1;
+        QTest::newRow("delete of the last row") << "r3"
+                                                << "del"
+                                                << ""
+                                                << "2-2" << QStringList{"a", "b"} << 1;
+        QTest::newRow("delete of the first row") << "r1"
+                                                 << "del"
+                                                 << ""
+                                                 << "0-0" << QStringList{"b", "c"} << 0;
+        QTest::newRow("a store during the chart walk") << "r2 edit set:X"
+                                                       << "walk"
+                                                       << ""
+                                                       << "" << QStringList{"a", "X", "c"} << 2;
+        QTest::newRow("leaving an untouched new row for a later row") << "r2 ins"
+                                                                      << "view:3"
+                                                                      << ""
+                                                                      << "1-1" << QStringList{"a", "b", "c"} << 2;
+        QTest::newRow("leaving a changed new row for a later row") << "r2 ins set:X"
+                                                                   << "view:3"
+                                                                   << ""
+                                                                   << "" << QStringList{"a", "X", "b", "c"} << 3;
+        QTest::newRow("leaving an untouched new row for an earlier row") << "r3 ins"
+                                                                         << "view:0"
+                                                                         << ""
+                                                                         << "2-2" << QStringList{"a", "b", "c"} << 0;
     }
 
     void operations()
@@ -173,27 +197,42 @@ private Q_SLOTS:
         const QVariant green = QColor(0xC0, 0xDC, 0xC0);
         const QVariant red = QColor(Qt::red);
         const QVariant black = QColor(Qt::black);
-        QTest::newRow("editable") << "0" << "Kezdő dátum" << "2024. 01. 01." << none << none << false << none << true;
-        QTest::newRow("protected") << "0" << "Számla" << "100" << yellow << none << false << none << false;
-        QTest::newRow("payable") << "0" << "Fizetendő" << "200" << yellow << red << true << none << false;
-        QTest::newRow("flag set") << "0" << "Befizetett" << "1" << yellow << none << false
-                                  << QVariant(Qt::Checked) << false;
-        QTest::newRow("flag clear") << "0" << "Kedvezmény nyitó" << "0" << yellow << none << false
-                                    << QVariant(Qt::Unchecked) << false;
-        QTest::newRow("flag empty") << "" << "Kedvezmény záró" << "" << yellow << none << false
-                                    << QVariant(Qt::PartiallyChecked) << false;
-        QTest::newRow("flag other text") << "x" << "Következőhöz tartozó" << "2" << yellow << none << false
-                                         << QVariant(Qt::PartiallyChecked) << false;
-        QTest::newRow("title differs from field") << "0" << "Korrekciós tényező elszámolás" << "1,02" << none << none
-                                                  << false << none << true;
-        QTest::newRow("closed: editable cell") << "1" << "Kezdő dátum" << "2024. 01. 01." << green << black << false
-                                               << none << true;
-        QTest::newRow("closed: protected cell") << "1" << "Számla" << "100" << green << black << false << none
-                                                << false;
-        QTest::newRow("closed: payable stays bold") << "1" << "Fizetendő" << "200" << green << black << true << none
-                                                    << false;
-        QTest::newRow("closed: its own flag") << "1" << "Lezárt" << "1" << green << black << false
-                                              << QVariant(Qt::Checked) << false;
+        QTest::newRow("editable") << "0"
+                                  << "Kezdő dátum"
+                                  << "2024. 01. 01." << none << none << false << none << true;
+        QTest::newRow("protected") << "0"
+                                   << "Számla"
+                                   << "100" << yellow << none << false << none << false;
+        QTest::newRow("payable") << "0"
+                                 << "Fizetendő"
+                                 << "200" << yellow << red << true << none << false;
+        QTest::newRow("flag set") << "0"
+                                  << "Befizetett"
+                                  << "1" << yellow << none << false << QVariant(Qt::Checked) << false;
+        QTest::newRow("flag clear") << "0"
+                                    << "Kedvezmény nyitó"
+                                    << "0" << yellow << none << false << QVariant(Qt::Unchecked) << false;
+        QTest::newRow("flag empty") << ""
+                                    << "Kedvezmény záró"
+                                    << "" << yellow << none << false << QVariant(Qt::PartiallyChecked) << false;
+        QTest::newRow("flag other text") << "x"
+                                         << "Következőhöz tartozó"
+                                         << "2" << yellow << none << false << QVariant(Qt::PartiallyChecked) << false;
+        QTest::newRow("title differs from field") << "0"
+                                                  << "Korrekciós tényező elszámolás"
+                                                  << "1,02" << none << none << false << none << true;
+        QTest::newRow("closed: editable cell") << "1"
+                                               << "Kezdő dátum"
+                                               << "2024. 01. 01." << green << black << false << none << true;
+        QTest::newRow("closed: protected cell") << "1"
+                                                << "Számla"
+                                                << "100" << green << black << false << none << false;
+        QTest::newRow("closed: payable stays bold") << "1"
+                                                    << "Fizetendő"
+                                                    << "200" << green << black << true << none << false;
+        QTest::newRow("closed: its own flag") << "1"
+                                              << "Lezárt"
+                                              << "1" << green << black << false << QVariant(Qt::Checked) << false;
     }
 
     void cellRoles()
@@ -248,8 +287,9 @@ private Q_SLOTS:
         QCOMPARE(titles.at(9), QStringLiteral("Korrekciós tényező elszámolás"));
         QCOMPARE(titles.at(10), QStringLiteral("Fűtőérték elszámolás"));
         QCOMPARE(titles.at(16), QStringLiteral("Fizetendő"));
-        QCOMPARE(titles.mid(33, 6), (QStringList{"Kedvezmény nyitó", "Kedvezmény záró", "Lezárt", "Befizetett",
-                                        "Következőhöz tartozó", "Megjegyzés"}));
+        QCOMPARE(titles.mid(33, 6),
+            (QStringList{
+                "Kedvezmény nyitó", "Kedvezmény záró", "Lezárt", "Befizetett", "Következőhöz tartozó", "Megjegyzés"}));
         // Every field of a new bill file has exactly one column.
         QStringList fields;
         for (const GridColumn &column : columns)

@@ -1,0 +1,459 @@
+// The main window, offscreen: its controls found by objectName, and what the
+// user does with them driven through real events, the questions and file
+// dialogs answered by the prompts seam.
+
+#include "BillFields.h"
+#include "BillFiles.h"
+#include "BillGridColumns.h"
+#include "CsvTableModel.h"
+#include "DataGrid.h"
+#include "FieldLabel.h"
+#include "RecordNavigator.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+#include "Tmainfrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace TestSupport;
+namespace F = BillFields;
+
+namespace {
+
+const QByteArray kDiscounts = crlf({"Kedvezmény éve,Kezdő dátum,Záró dátum,Mennyiség,Megjegyzés",
+    "2024,2024. 08. 01.,2025. 07. 31.,63645,", "2025,2025. 08. 01.,2026. 07. 31.,63645,"});
+
+QByteArray monthlyBills(int count, int closed = 0)
+{
+    QList<BillFiles::Bill> bills;
+    for (int i = 1; i <= count; ++i) {
+        bills.append({{F::KezdoDatum, QStringLiteral("2024. %1. 01.").arg(i, 2, 10, QChar(u'0'))},
+            {F::ZaroDatum, QStringLiteral("2024. %1. 28.").arg(i, 2, 10, QChar(u'0'))},
+            {F::Lezart, i == closed ? "1" : "0"}, {F::KedvezmenyNyito, "0"}, {F::KedvezmenyZaro, "0"},
+            {F::Befizetett, "0"}, {F::KovetkezohozTartozo, "0"}, {F::ArkategoriaIKorrigalt, "10"},
+            {F::ArkategoriaII, "5"}, {F::Fizetendo, QString::number(i * 100)}});
+    }
+    return BillFiles::content(bills);
+}
+
+// A program folder of its own and the window on it.
+struct Window {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Tmainfrm> frm;
+
+    QString file(const QString &relative) const { return dir.filePath(relative); }
+    QString bills() const { return file(QStringLiteral("szamlak/gaz/szamla.csv")); }
+    QString discounts() const { return file(QStringLiteral("kedvezmeny/gaz.csv")); }
+
+    void start()
+    {
+        frm = std::make_unique<Tmainfrm>(LocaleForms::hungarian(), dir.path() + u'/', prompts);
+        pinClock(frm->workspace().errorlog());
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+        QCoreApplication::processEvents();
+    }
+    ~Window()
+    {
+        if (frm)
+            frm->lifecycle().exit();
+    }
+
+    BillWorkspace &ws() { return frm->workspace(); }
+    CsvTable &table() { return ws().CsvData1(); }
+    QStringList logLines() const
+    {
+        const QString text = frm->errorlog->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
+    QAction *action(const QString &name) const { return frm->findChild<QAction *>(name); }
+    QPoint cellCentre(DataGrid *grid, int row, int column) const
+    {
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    }
+    // Types into a cell as the user does: the cell is clicked, an editor
+    // opens on it, the text goes in and Return commits it.
+    void typeIntoCell(DataGrid *grid, int row, int column, const QString &text)
+    {
+        // A click on the cell that is already current would start an edit
+        // of its own after the double-click time.
+        if (grid->currentIndex() != grid->model()->index(row, column))
+            clickCell(grid, row, column);
+        grid->edit(grid->model()->index(row, column));
+        QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void clickCell(DataGrid *grid, int row, int column)
+    {
+        grid->scrollTo(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, column));
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestMainfrm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutAndTexts()
+    {
+        Window w;
+        w.start();
+        Tmainfrm &frm = *w.frm;
+        QCOMPARE(frm.windowTitle(), QStringLiteral("Dorlomat kalkulátor"));
+        const QList<std::pair<QString, QString>> buttons
+            = {{"newbtn", "Új számlafájl létrehozása"}, {"openbtn", "Számlafájl megnyitása"},
+                {"closebtn2", "Visszajelzés küldése"}, {"closebtn1", "Frissítések keresése"}, {"closebtn", "Kilépés"},
+                {"calculatebtn", "Aktuális számlát számol"}};
+        for (const auto &[name, caption] : buttons) {
+            auto *button = frm.findChild<QToolButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+            QVERIFY(!button->icon().isNull());
+        }
+        // The right-hand buttons keep their distance to the right edge.
+        const int fromRight = frm.toppanel->width() - frm.closebtn->geometry().right();
+        frm.resize(frm.width() + 100, frm.height());
+        QCoreApplication::processEvents();
+        QCOMPARE(frm.toppanel->width() - frm.closebtn->geometry().right(), fromRight);
+
+        auto *tabs = frm.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        QCOMPARE(captions, (QStringList{"A programról...", "Alapbeállítások", "Számlák", "Segédletek", "Grafikon"}));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(frm.findChild<QLabel *>(QStringLiteral("version"))->text(), QStringLiteral("1.0.0.0"));
+        QCOMPARE(frm.Label1->text(), QStringLiteral("Dorlomat kalkulátor részszámlás ügyfeleknek"));
+        const QStringList guide = frm.description->toPlainText().split(u'\n');
+        QCOMPARE(guide.size(), 18);
+        QCOMPARE(guide, Tmainfrm::usageGuide());
+        QVERIFY(guide.at(7).contains(QStringLiteral("(\"Számítások végrehajtása az adott számlánál\")")));
+        QCOMPARE(guide.at(17), QString());
+
+        QCOMPARE(frm.newplace->text(), QStringLiteral("új számlát a kijelölt elé illessze be"));
+        QCOMPARE(frm.newplace1->text(), QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
+        QCOMPARE(frm.quantitygrp->title(), QStringLiteral("Kedvezményes mennyiségek"));
+        for (RecordNavigator *navigator : {frm.navigator1, frm.navigator2}) {
+            QStringList hints;
+            for (const RecordNavigator::Button button : RecordNavigator::buttons()) {
+                hints << navigator->button(button)->accessibleName();
+                QCOMPARE(navigator->button(button)->focusPolicy(), Qt::NoFocus);
+            }
+            QCOMPARE(hints,
+                (QStringList{"Első", "Előző", "Következő", "Utolsó", "Beszúrás", "Törlés", "Szerkesztés", "Küldés",
+                    "Mégsem", "Frissítés"}));
+        }
+
+        QStringList menu;
+        for (QAction *action : frm.szamlamenu->actions())
+            menu << (action->isSeparator() ? QStringLiteral("-") + action->objectName() : action->text());
+        QCOMPARE(menu,
+            (QStringList{"Számítások végrehajtása az aktuális számlánál", "-Separator1",
+                "Kedvezményes nyitó számla igen/nem", "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása",
+                "Számla befizetve/befizetendő", "-Separator4", "Következő számla is hozzátartozik igen/nem",
+                "-Separator2", "Grafikon frissítése", "-Separator3", "Manuális adatbevitel"}));
+        QCOMPARE(frm.errormenu->actions().size(), 1);
+        QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
+
+        for (const char *name : {"errorlog", "grid1", "grid2"})
+            QCOMPARE(frm.findChild<QWidget *>(name)->accessibleName(), QString::fromLatin1(name));
+        QVERIFY(frm.errorlog->isReadOnly());
+        QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
+        QCOMPARE(frm.DBText1->textFormat(), Qt::PlainText);
+        QCOMPARE(frm.DBText1->font().pixelSize(), 16);
+        QVERIFY(frm.DBText1->font().bold());
+    }
+
+    void firstStartInAnEmptyFolder()
+    {
+        Window w;
+        w.start();
+        QCOMPARE(w.logLines(), QStringList());
+        QCOMPARE(w.frm->statusPanel->text(), QString());
+        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+        // Keys and clicks with no bill file open do no harm; a double-click
+        // asks for a bill that is not there and says so once.
+        w.frm->grid1->setFocus();
+        QTest::keyClick(w.frm->grid1, Qt::Key_Down);
+        QTest::keyClick(w.frm->grid1, Qt::Key_Delete);
+        QTest::mouseDClick(w.frm->grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(w.logLines().size(), 1);
+        QVERIFY(w.logLines().first().contains(QStringLiteral("inactive dataset")));
+        QCOMPARE(w.ws().selectedrec, 0);
+    }
+
+    void startsWithTheDefaultFile()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        QVERIFY(writeFile(w.bills(), monthlyBills(6)));
+        w.start();
+        QCOMPARE(w.logLines(), QStringList());
+        QCOMPARE(w.frm->statusPanel->text(), w.bills());
+        QCOMPARE(w.frm->grid1->model()->rowCount(), 6);
+        QCOMPARE(w.frm->grid1->model()->columnCount(), 39);
+        // The starting widths, wider where the titles or texts need it.
+        for (int c = 0; c < 39; ++c)
+            QVERIFY(w.frm->grid1->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
+        QCOMPARE(w.frm->grid2->model()->columnCount(), 5);
+        QCOMPARE(w.frm->grid2->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
+        QCOMPARE(w.ws().ListChartSource1.size(), 6);
+        // The chart's walk left the last bill current, and the grid and the
+        // labels follow it.
+        QCOMPARE(w.frm->grid1->currentIndex().row(), 5);
+        QCOMPARE(w.frm->DBText1->text(), QStringLiteral("2024. 06. 01."));
+        QCOMPARE(w.ws().selectedrec, 0);
+    }
+
+    void discountFileThatFailsToLoad()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), "Kedvezmény éve,,Mennyiség\r\n"));
+        QVERIFY(writeFile(w.bills(), monthlyBills(2)));
+        w.start();
+        QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - TableError - Field needs a name"});
+        QCOMPARE(w.frm->statusPanel->text(), QString());
+        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+    }
+
+    void selectedBillIsRememberedAtTheGridsMoments()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(8)));
+        w.start();
+        DataGrid *grid = w.frm->grid1;
+        QCOMPARE(w.ws().selectedrec, 0);
+
+        w.clickCell(grid, 4, 2);
+        QCOMPARE(w.ws().selectedrec, 5);
+        QCOMPARE(w.table().recordNumber(), 5);
+
+        // Key down before the grid acts, key up after it.
+        QTest::keyPress(grid, Qt::Key_Down);
+        QCOMPARE(w.ws().selectedrec, 5);
+        QCOMPARE(w.table().recordNumber(), 6);
+        QTest::keyRelease(grid, Qt::Key_Down);
+        QCOMPARE(w.ws().selectedrec, 6);
+
+        // A notch towards the user: the bill before the notch, then one down.
+        w.clickCell(grid, 4, 2);
+        QWheelEvent wheel(QPointF(cellCentre(w, grid, 4)), grid->viewport()->mapToGlobal(cellCentre(w, grid, 4)),
+            QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &wheel);
+        QCOMPARE(w.ws().selectedrec, 5);
+        QCOMPARE(w.table().recordNumber(), 6);
+        QWheelEvent up(QPointF(cellCentre(w, grid, 5)), grid->viewport()->mapToGlobal(cellCentre(w, grid, 5)), QPoint(),
+            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &up);
+        QCOMPARE(w.ws().selectedrec, 6);
+        QCOMPARE(w.table().recordNumber(), 5);
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void newBillByTheNavigatorCarriesStandingData()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        QVERIFY(
+            writeFile(w.bills() + u'x', crlf({"180", "1,0256", "34,5", "2,6", "26,4", "1000", "2024", "1,02", "34"})));
+        w.start();
+        w.clickCell(w.frm->grid1, 0, 0);
+        QTest::mouseClick(w.frm->navigator1->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.table().state(), CsvTable::State::Insert);
+        QCOMPARE(w.frm->grid1->model()->rowCount(), 4);
+        QCOMPARE(w.table().currentRow(), 3);
+        QCOMPARE(w.frm->grid1->currentIndex().row(), 3);
+        QCOMPARE(w.table().fieldByName(F::AtalanyMennyiseg).text(), QStringLiteral("180"));
+        QCOMPARE(w.table().fieldByName(F::Lezart).text(), QStringLiteral("0"));
+        QCOMPARE(w.frm->grid1->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("✱"));
+
+        // Typing into a cell of the new row and leaving the row stores it
+        // and writes the file.
+        w.typeIntoCell(w.frm->grid1, 3, 0, QStringLiteral("2024. 04. 01."));
+        w.clickCell(w.frm->grid1, 0, 0);
+        QCOMPARE(w.table().recordCount(), 4);
+        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
+        // Only the chart's complaint about the new bill's missing amount.
+        QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - ConversionError - \"\" is an invalid float"});
+    }
+
+    void closedBillRefusesAnEditInTheGrid()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3, 2)));
+        w.start();
+        const QByteArray before = readFile(w.bills());
+        const QModelIndex cell = w.frm->grid1->model()->index(1, 3);
+        QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+        w.typeIntoCell(w.frm->grid1, 1, 3, QStringLiteral("999"));
+        w.clickCell(w.frm->grid1, 0, 3);
+        QCOMPARE(w.logLines(),
+            QStringList{"2026. 12. 15. 10:20:30 - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 02. "
+                        "01./2024. 02. 28."});
+        QCOMPARE(w.frm->grid1->model()->index(1, 3).data().toString(), QString());
+        QCOMPARE(readFile(w.bills()), before);
+    }
+
+    void calculationFromTheMenuAndTheButton()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
+        QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
+        w.start();
+        w.clickCell(w.frm->grid1, 0, 0);
+        w.action(QStringLiteral("calculateone"))->trigger();
+        QCOMPARE(w.table().storedText(0, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
+        QVERIFY(!w.table().storedText(0, w.table().findField(F::Fizetendo)).isEmpty());
+        QCOMPARE(w.table().recordNumber(), 1);
+
+        w.clickCell(w.frm->grid1, 1, 0);
+        QTest::mouseClick(w.frm->calculatebtn, Qt::LeftButton);
+        QCOMPARE(w.table().storedText(1, w.table().findField(F::NapokSzama)), QStringLiteral("29"));
+        QCOMPARE(w.table().recordNumber(), 2);
+        QVERIFY(readFile(w.bills()).contains(",29,"));
+    }
+
+    void flagTogglesFromTheMenu()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        w.clickCell(w.frm->grid1, 1, 0);
+        w.action(QStringLiteral("paid"))->trigger();
+        QCOMPARE(w.prompts.messages, QStringList{"Sikeres BEkapcsolás"});
+        QCOMPARE(w.frm->grid1->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        w.action(QStringLiteral("closed"))->trigger();
+        QCOMPARE(w.frm->grid1->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+        QCOMPARE(w.table().recordNumber(), 2);
+    }
+
+    void newBillFileThroughTheButton()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(2)));
+        w.start();
+        w.prompts.saveFileNames = {w.file(QStringLiteral("szamla2"))};
+        QTest::mouseClick(w.frm->newbtn, Qt::LeftButton);
+        const QString created = w.file(QStringLiteral("szamla2.csv"));
+        QCOMPARE(readFile(created).size(), 740);
+        QCOMPARE(w.frm->statusPanel->text(), created);
+        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+        QVERIFY(readFile(w.file(QStringLiteral("kalvinor.ini"))).contains(created.toUtf8()));
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void exitWritesBothTables_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("exit button") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void exitWritesBothTables()
+    {
+        QFETCH(bool, closeBox);
+        Window w;
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        QVERIFY(writeFile(w.bills(), monthlyBills(2)));
+        w.start();
+        // Another program rewrote both files; the tables are written back.
+        QVERIFY(writeFile(w.bills(), "mas\r\n"));
+        QVERIFY(writeFile(w.discounts(), "mas\r\n"));
+        if (closeBox)
+            QVERIFY(w.frm->close());
+        else
+            QTest::mouseClick(w.frm->closebtn, Qt::LeftButton);
+        QVERIFY(!w.frm->isVisible());
+        QCOMPARE(readFile(w.bills()), monthlyBills(2));
+        QCOMPARE(readFile(w.discounts()), kDiscounts);
+    }
+
+    void failingWriteAtExitKeepsTheWindowOpen()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(2)));
+        w.start();
+        QFile::remove(w.bills());
+        QVERIFY(QDir().mkpath(w.bills()));
+        QTest::mouseClick(w.frm->closebtn, Qt::LeftButton);
+        QVERIFY(w.frm->isVisible());
+        QVERIFY(!w.frm->close());
+        QCOMPARE(w.logLines().size(), 2);
+        QVERIFY(w.logLines().first().contains(QStringLiteral("FileCreateError")));
+        QVERIFY(w.table().isOpen());
+        QVERIFY(QDir(w.bills()).removeRecursively());
+        QVERIFY(w.frm->close());
+        QCOMPARE(readFile(w.bills()), monthlyBills(2));
+    }
+
+    void discountGridAddsAtTheEnd()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        w.start();
+        w.clickCell(w.frm->grid2, 0, 0);
+        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCOMPARE(w.frm->grid2->model()->rowCount(), 3);
+        QCOMPARE(w.ws().CSVData2().currentRow(), 2);
+        w.frm->newplace1->setChecked(true);
+        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
+        w.clickCell(w.frm->grid2, 1, 0);
+        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCOMPARE(w.ws().CSVData2().currentRow(), 1);
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void fileTextIsShownAsItStands()
+    {
+        Window w;
+        QList<BillFiles::Bill> bills{{{F::KezdoDatum, "<b>2024</b>"}, {F::Statusz, "<i>x</i>"}, {F::Lezart, "0"}}};
+        QVERIFY(writeFile(w.bills(), BillFiles::content(bills)));
+        w.start();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.frm->DBText3->text(), QStringLiteral("<i>x</i>"));
+        QCOMPARE(w.frm->DBText3->textFormat(), Qt::PlainText);
+        // An error line quoting file text stays plain text too.
+        QVERIFY(w.frm->errorlog->toPlainText().contains(QStringLiteral("\"\" is an invalid float")));
+    }
+
+    void errorListIsClearedOnlyByItsMenu()
+    {
+        Window w;
+        w.start();
+        w.ws().errorlog().appendMessage(QStringLiteral("egy"));
+        w.ws().errorlog().appendMessage(QStringLiteral("<b>ketto</b>"));
+        QCOMPARE(w.logLines().size(), 2);
+        QVERIFY(w.logLines().at(1).endsWith(QStringLiteral("<b>ketto</b>")));
+        w.action(QStringLiteral("MenuItem9"))->trigger();
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
+private:
+    static QPoint cellCentre(Window &w, DataGrid *grid, int row) { return w.cellCentre(grid, row, 2); }
+};
+
+QTEST_MAIN(TestMainfrm)
+#include "tst_mainfrm.moc"
