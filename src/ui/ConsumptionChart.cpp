@@ -171,6 +171,9 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
     m_view->setObjectName(QStringLiteral("Chart1"));
     m_view->setAccessibleName(QStringLiteral("Chart1"));
     m_view->setRenderHint(QPainter::Antialiasing);
+    // A scene rectangle of its own: otherwise the scene measures all its
+    // items after every change, which a long bill file makes crawl.
+    m_view->scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(1198, 365)));
 
     m_savechart = new QAction(QStringLiteral("Grafikon mentése képként..."), m_view);
     m_savechart->setObjectName(QStringLiteral("savechart"));
@@ -233,7 +236,12 @@ void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<Char
     // Qt's own point labels show six digits at most; these show nine.
     qDeleteAll(m_pointLabels);
     m_pointLabels.clear();
+    // Beyond what a screen can show side by side they would all be hidden as
+    // crowded anyway, and each is an item of the scene.
+    constexpr qsizetype kMostPointLabels = 2000;
     for (const QPointF &point : std::as_const(linePoints)) {
+        if (linePoints.size() > kMostPointLabels)
+            break;
         auto *label = new PointLabel(pointLabel(point.y(), m_forms), m_chart);
         label->setZValue(1000);
         m_pointLabels.append(label);
@@ -278,8 +286,13 @@ void ConsumptionChart::updateBottomLabels()
     // shortens a label wider than its share of the axis; with hundreds of
     // bills only every step-th label is shown.
     int step = 1;
-    const qreal width = m_chart->plotArea().width();
-    if (count > 0 && width > 0) {
+    // Before the first layout the plot has no width yet; thinning as for a
+    // full-screen chart keeps a long file from adding a label per bill, each
+    // of which Qt checks against all the others.
+    qreal width = m_chart->plotArea().width();
+    if (width <= 0)
+        width = 1000;
+    if (count > 0) {
         // Qt keeps a few pixels of padding on either side of a label.
         const qreal needed = QFontMetricsF(m_bottomAxis->labelsFont()).height() * 1.25 + 10;
         auto shown = [count](int s) { return (count + s - 1) / s; };

@@ -13,6 +13,7 @@
 #include "UiGuard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -175,8 +176,17 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     layout->addWidget(Splitter1, 1);
     buildMenus();
 
-    m_workspace.chartChanged
-        = [this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); };
+    // The chart is drawn when it can be seen: with a long bill file drawing
+    // takes a while, and every store rebuilds the point lists.
+    m_workspace.chartChanged = [this] {
+        m_chartStale = true;
+        if (PageControl1->currentWidget() == TabSheet2)
+            redrawChart();
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet2 && m_chartStale)
+            redrawChart();
+    });
     m_workspace.statusBarChanged = [this] { statusPanel->setText(m_workspace.statusBarPath()); };
     connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
     connect(&m_workspace.errorlog(), &ErrorLog::cleared, errorlog, &QPlainTextEdit::clear);
@@ -418,6 +428,15 @@ void Tmainfrm::buildBottom()
     statusPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StatusBar1->addWidget(statusPanel, 1);
     setStatusBar(StatusBar1);
+}
+
+void Tmainfrm::redrawChart()
+{
+    m_chartStale = false;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    UiGuard::toErrorLog(m_workspace.errorlog(),
+        [this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- start-up and the top panel --------------------------------------------

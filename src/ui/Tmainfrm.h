@@ -124,6 +124,7 @@ private:
     void buildBottom();
     void rememberSelectedBill();
     void keepOnScreen();
+    void redrawChart();
 
     BillWorkspace m_workspace;
     BillFileLifecycle m_lifecycle;
@@ -132,4 +133,5 @@ private:
     QDialog *m_manualDialog = nullptr;
     QString m_commandLineBillFile;
     bool m_shown = false;
+    bool m_chartStale = false;
 };
