@@ -308,15 +308,16 @@ void Tmainfrm::buildBillTab()
     panel->place(navigator1, QRect(8, 5, 241, 25));
     newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
     newplace->setObjectName(QStringLiteral("newplace"));
+    newplace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // The check box and the three labels keep the distances between them as
     // the desktop's font makes their texts wider than designed.
     auto *labels = new QWidget;
     auto *row = new QHBoxLayout(labels);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(48);
+    row->setSpacing(24);
     row->addWidget(newplace);
-    row->addSpacing(22 - 48);
+    row->addSpacing(22 - 24);
     CsvTable &bills = m_workspace.CsvData1();
     DBText1 = new FieldLabel(bills, BillFields::KezdoDatum);
     DBText2 = new FieldLabel(bills, BillFields::ZaroDatum);
@@ -328,8 +329,10 @@ void Tmainfrm::buildBillTab()
         label->setAccessibleName(label->field());
         label->setFont(labelFont());
         label->setStyleSheet(QStringLiteral("color: #800000;"));
-        label->setMinimumWidth(
-            std::max(56, QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8));
+        // Room for a whole date, so the labels do not jump as the bill changes.
+        if (label != DBText3)
+            label->setMinimumWidth(QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8);
+
         row->addWidget(label);
     }
     row->addStretch();
