@@ -175,17 +175,25 @@ void Tmanualfrm::done(int result)
     QDialog::done(result);
 }
 
+void Tmanualfrm::centre()
+{
+    UiGuard::quietly([this] {
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    });
+}
+
 void Tmanualfrm::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
-        UiGuard::quietly([this] {
-            const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-            if (!screen)
-                return;
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        });
-    }
+    const bool appearing = visible && !isVisible();
+    if (appearing)
+        centre();
     QDialog::setVisible(visible);
+    // The frame's size is known only once the window exists.
+    if (appearing)
+        centre();
 }

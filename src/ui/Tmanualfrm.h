@@ -26,6 +26,7 @@ public Q_SLOTS:
     void SpeedButton2Click();
 
 private:
+    void centre();
     // Runs one button's handler; a close it asked for happens afterwards.
     void runButton(void (*handler)(BillWorkspace &, const std::function<void()> &));
 
