@@ -118,6 +118,7 @@ private Q_SLOTS:
     void dateWrittenInAnotherForm();
     void pickingADate_data();
     void pickingADate();
+    void errorAfterTheCloseRequestStillCloses();
     void modalShowingEndsWithOk();
 };
 
@@ -694,6 +695,34 @@ void TestManualfrm::pickingADate()
     }
     QVERIFY(f.prompts.errors.isEmpty());
     f.click(2);
+}
+
+void TestManualfrm::errorAfterTheCloseRequestStillCloses()
+{
+    QFETCH_GLOBAL(QString, locale);
+    DialogFixture f(locale);
+    Bill undated = f.bill(2);
+    undated[F::KezdoDatum] = QString();
+    QVERIFY(f.open({f.bill(1), undated}));
+    f.bills().first();
+    f.workspace.selectedrec = 2;
+    const qsizetype linesBefore = f.lines().size();
+    QVERIFY(f.showEditing());
+    f.type(QStringLiteral("DBEdit20"), QStringLiteral("4321"));
+
+    f.click(1);
+
+    // The store and its saving went through; the move to the undated bill
+    // fails in the pickers, and that error reaches the general report.
+    QCOMPARE(f.stored(1, F::Fizetendo), QStringLiteral("4321"));
+    QVERIFY(f.file().contains(",4321,"));
+    QCOMPARE(f.prompts.errors, QStringList{QStringLiteral("\"\" is not a valid date")});
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.bills().recordNumber(), 2);
+    QCOMPARE(f.bills().state(), CsvTable::State::Browse);
+    // The after-store hook's own move failed the same way, into errorlog.
+    QCOMPARE(f.lines().size(), linesBefore + 1);
+    QVERIFY(f.lines().last().endsWith(QStringLiteral("ConversionError - \"\" is not a valid date")));
 }
 
 void TestManualfrm::modalShowingEndsWithOk()
