@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class BillWorkspace;
+
+// What the manual data entry dialog's buttons and its closing do, without
+// the dialog: the dialog passes how to ask it to close, which takes effect
+// once the handler has returned.
+namespace ManualEntry {
+
+using CloseRequest = std::function<void()>;
+
+// OK. A closed bill only gets the closed-bill line and stays in edit state
+// with the user's changes; any other bill is stored, the dialog is asked to
+// close and the bill at selectedrec becomes current (none named: the
+// current bill stays). No error guard: errors go to whoever called.
+void SpeedButton1Click(BillWorkspace &workspace, const CloseRequest &askToClose);
+// "Mégse": the pending changes are dropped and the dialog asked to close.
+void SpeedButton2Click(BillWorkspace &workspace, const CloseRequest &askToClose);
+// Whatever closes the dialog drops the pending changes; closing is always allowed.
+void FormCloseQuery(BillWorkspace &workspace, bool &canClose);
+
+} // namespace ManualEntry

@@ -1,0 +1,199 @@
+#include "Tmanualfrm.h"
+
+#include "BillFields.h"
+#include "BillWorkspace.h"
+#include "DBDateTimePicker.h"
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "ManualEntry.h"
+#include "UiGuard.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+struct Row {
+    const char *name;
+    const char *caption;
+    const QString &field;
+};
+
+// Left column, from the top; the pickers are the first two rows.
+const Row leftRows[] = {
+    {"DBDateTimePicker1", "Kezdő dátum", BillFields::KezdoDatum},
+    {"DBDateTimePicker2", "Záró dátum", BillFields::ZaroDatum},
+    {"DBEdit1", "Átalány mennyiség", BillFields::AtalanyMennyiseg},
+    {"DBEdit2", "Korrekciós tényező", BillFields::KorrekciosTenyezo},
+    {"DBEdit3", "Fűtőérték", BillFields::Futoertek},
+    {"DBEdit4", "I. árkategória nettó ára", BillFields::ArkategoriaINettoAra},
+    {"DBEdit5", "II. árkategória nettó ára", BillFields::ArkategoriaIINettoAra},
+    {"DBEdit6", "Alapdíj", BillFields::Alapdij},
+    {"DBEdit7", "Kedvezmény éve", BillFields::KedvezmenyEve},
+    {"DBEdit8", "Óraállás dátum", BillFields::OraallasDatum},
+    {"DBEdit9", "Óraállás", BillFields::Oraallas},
+    {"DBEdit10", "Napok száma", BillFields::NapokSzama},
+    {"DBEdit11", "Korrigált mennyiség", BillFields::KorrigaltMennyiseg},
+    {"DBEdit12", "Hőmennyiség", BillFields::Homennyiseg},
+    {"DBEdit13", "Éves kedvezmény", BillFields::EvesKedvezmeny},
+    {"DBEdit14", "Éves napok száma", BillFields::EvesNapokSzama},
+    {"DBEdit15", "I. árkategória", BillFields::ArkategoriaI},
+    {"DBEdit16", "I. árkategória korrigált", BillFields::ArkategoriaIKorrigalt},
+    {"DBEdit17", "II. árkategória", BillFields::ArkategoriaII},
+};
+
+const Row rightRows[] = {
+    {"DBEdit18", "Sztornó és elszámoló", BillFields::SztornoEsElszamolo},
+    {"DBEdit19", "Számla", BillFields::Szamla},
+    {"DBEdit20", "Fizetendő", BillFields::Fizetendo},
+    {"DBEdit21", "Egyenleg", BillFields::Egyenleg},
+    {"DBEdit22", "Utolsó óraállás", BillFields::UtolsoOraallas},
+    {"DBEdit23", "Valós fogyasztás", BillFields::ValosFogyasztas},
+    {"DBEdit24", "Valós kedvezményes fogyasztás", BillFields::ValosKedvezmenyesFogyasztas},
+    {"DBEdit28", "Elszámoló utáni számla", BillFields::ElszamoloUtaniSzamla},
+    {"DBEdit25", "Kedvezmény maradék valós", BillFields::KedvezmenyMaradekValos},
+    {"DBEdit26", "Kedvezmény maradék MVM szerint", BillFields::KedvezmenyMaradekMvm},
+    {"DBEdit27", "Hiányzó kedvezmény", BillFields::HianyzoKedvezmeny},
+    {"DBEdit32", "Kedvezmény nyitó", BillFields::KedvezmenyNyito},
+    {"DBEdit31", "Kedvezmény záró", BillFields::KedvezmenyZaro},
+    {"DBEdit30", "Lezárt", BillFields::Lezart},
+    {"DBEdit29", "Befizetett", BillFields::Befizetett},
+    {"DBEdit35", "Következőhöz tartozó", BillFields::KovetkezohozTartozo},
+    {"DBEdit33", "Átalány korrekciós tényező", BillFields::AtalanyKorrekciosTenyezo},
+    {"DBEdit34", "Átalány fűtőérték", BillFields::AtalanyFutoertek},
+};
+
+const int rowStep = 28;
+const QSize boxSize(80, 23);
+
+QLabel *addLabel(QWidget *parent, const QString &caption, QWidget *buddy, const QRect &geometry)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(caption);
+    return label;
+}
+
+QToolButton *addButton(QWidget *parent, const char *name, const QString &caption, int left)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    button->setGeometry(left, 600, 104, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    // A click must leave the focus in the box being typed into, so its
+    // value reaches the bill only when the bill is stored.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+Tmanualfrm::Tmanualfrm(BillWorkspace &workspace, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_workspace(workspace)
+{
+    setObjectName(QStringLiteral("manualfrm"));
+    setWindowTitle(QStringLiteral("Manuális adatbevitel"));
+    setFixedSize(560, 654);
+    setSizeGripEnabled(false);
+
+    CsvTable &bills = workspace.CsvData1();
+    UserPrompts &prompts = workspace.prompts();
+
+    auto placeColumn = [&](const auto &rows, int top, int labelLeft, int boxLeft) {
+        for (const Row &row : rows) {
+            const QString name = QString::fromLatin1(row.name);
+            QWidget *box = nullptr;
+            if (name.startsWith(QStringLiteral("DBDateTimePicker")))
+                box = new DBDateTimePicker(bills, row.field, prompts, this);
+            else
+                box = new DBEdit(bills, row.field, prompts, this);
+            box->setObjectName(name);
+            box->setGeometry(QRect(QPoint(boxLeft, top), boxSize));
+            addLabel(this, QString::fromUtf8(row.caption), box,
+                QRect(labelLeft, top, boxLeft - labelLeft - 2, boxSize.height()));
+            top += rowStep;
+        }
+    };
+    placeColumn(leftRows, 8, 9, 152);
+    placeColumn(rightRows, 36, 271, 462);
+
+    auto *payable = findChild<DBEdit *>(QStringLiteral("DBEdit20"));
+    QFont payableFont = payable->font();
+    payableFont.setFamilies({QStringLiteral("Segoe UI Semibold")});
+    payableFont.setBold(true);
+    payable->setFont(payableFont);
+    QPalette payablePalette = payable->palette();
+    payablePalette.setColor(QPalette::Text, Qt::red);
+    payable->setPalette(payablePalette);
+
+    auto *memo = new DBMemo(bills, BillFields::Megjegyzes, prompts, this);
+    memo->setObjectName(QStringLiteral("DBMemo1"));
+    memo->setGeometry(153, 544, 390, 49);
+    // Tab moves on to the next control; the remark is typed, not indented.
+    memo->setTabChangesFocus(true);
+    addLabel(this, BillFields::Megjegyzes, memo, QRect(8, 544, 143, boxSize.height()));
+
+    m_ok = addButton(this, "SpeedButton1", QStringLiteral("OK"), 328);
+    m_cancel = addButton(this, "SpeedButton2", QStringLiteral("Mégse"), 439);
+    connect(m_ok, &QToolButton::clicked, this, &Tmanualfrm::SpeedButton1Click);
+    connect(m_cancel, &QToolButton::clicked, this, &Tmanualfrm::SpeedButton2Click);
+}
+
+void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<void()> &))
+{
+    bool closeAsked = false;
+    UiGuard::toErrorBox(m_workspace.prompts(), [&] { handler(m_workspace, [&closeAsked] { closeAsked = true; }); });
+    if (closeAsked)
+        close();
+}
+
+void Tmanualfrm::SpeedButton1Click()
+{
+    runButton(&ManualEntry::SpeedButton1Click);
+}
+
+void Tmanualfrm::SpeedButton2Click()
+{
+    runButton(&ManualEntry::SpeedButton2Click);
+}
+
+void Tmanualfrm::done(int result)
+{
+    // Every way out (OK, "Mégse", the close box, Escape) ends here.
+    UiGuard::toErrorBox(m_workspace.prompts(), [this] {
+        bool canClose = true;
+        ManualEntry::FormCloseQuery(m_workspace, canClose);
+    });
+    QDialog::done(result);
+}
+
+void Tmanualfrm::centre()
+{
+    UiGuard::quietly([this] {
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    });
+}
+
+void Tmanualfrm::setVisible(bool visible)
+{
+    const bool appearing = visible && !isVisible();
+    if (appearing)
+        centre();
+    QDialog::setVisible(visible);
+    // The frame's size is known only once the window exists.
+    if (appearing)
+        centre();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class BillWorkspace;
+class QToolButton;
+
+// The manual data entry dialog: every field of the current bill but
+// "Státusz", computed ones included, in two columns of label and box. It is
+// made once beside the main window and stays bound to the bill table for the
+// whole run; the window edits the current bill before showing it modally.
+class Tmanualfrm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tmanualfrm(BillWorkspace &workspace, QWidget *parent = nullptr);
+
+    void done(int result) override;
+    // Centred on the screen each time it is shown.
+    void setVisible(bool visible) override;
+
+public Q_SLOTS:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+private:
+    void centre();
+    // Runs one button's handler; a close it asked for happens afterwards.
+    void runButton(void (*handler)(BillWorkspace &, const std::function<void()> &));
+
+    BillWorkspace &m_workspace;
+    QToolButton *m_ok;
+    QToolButton *m_cancel;
+};
