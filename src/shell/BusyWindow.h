@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+// Keeps the user's hands off the program while the update check waits for
+// the network: the busy cursor shows, and mouse, keyboard, wheel, touch,
+// drag-and-drop and window-close events are dropped (not queued, so no click
+// fires late), while painting and the network go on. Dropping events keeps
+// the window looking as it was, which disabling it would not.
+class BusyWindow : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~BusyWindow() override;
+
+    // Nests: only the last end() lets input through again.
+    void begin();
+    void end();
+    bool isBusy() const { return m_depth > 0; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_depth = 0;
+};
