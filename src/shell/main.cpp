@@ -1,10 +1,16 @@
+#include "BuildSettings.h"
+#include "BusyWindow.h"
+#include "FeedbackMail.h"
 #include "LocaleForms.h"
+#include "NetworkHttpGet.h"
 #include "Tmainfrm.h"
+#include "UpdateCheck.h"
 #include "WidgetPrompts.h"
 #include "WindowCommandLine.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
@@ -35,9 +41,23 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&qtTexts);
 
     WidgetPrompts prompts;
-    Tmainfrm mainfrm(LocaleForms(QLocale::system()), QCoreApplication::applicationDirPath(), prompts);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    Tmainfrm mainfrm(LocaleForms(QLocale::system()), programFolder, prompts);
     prompts.setParent(&mainfrm);
     mainfrm.setCommandLineBillFile(commandLine.billFile);
+
+    // The two buttons that reach outside the program.
+    NetworkHttpGet http;
+    BusyWindow busy;
+    const FeedbackMail feedback(BuildSettings::feedbackMail());
+    mainfrm.updateCheck = [&] {
+        UpdateCheck check(
+            mainfrm.workspace(), programFolder, mainfrm.version->text(), http, BuildSettings::updateUrl());
+        check.beginBusy = [&] { busy.begin(); };
+        check.endBusy = [&] { busy.end(); };
+        check.closebtn1Click();
+    };
+    mainfrm.feedbackMail = [&] { feedback.closebtn2Click(); };
     mainfrm.show();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "FieldLabel.h"
 #include "RecordNavigator.h"
 #include "SplitHelper.h"
+#include "Tmanualfrm.h"
 #include "UiGuard.h"
 
 #include <QAction>
@@ -193,6 +194,9 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
 
     resize(1206, 608);
     FormCreate();
+    // Created once, before start-up opens a bill file, so its date pickers
+    // follow the bill table from the first bill on.
+    m_manualDialog = new Tmanualfrm(m_workspace, this);
 }
 
 Tmainfrm::~Tmainfrm()

@@ -43,7 +43,7 @@ public:
     void setCommandLineBillFile(const QString &file) { m_commandLineBillFile = file; }
     // The manual entry dialog, shown modally by the popup item and the
     // grid's double-click.
-    void setManualDialog(QDialog *dialog) { m_manualDialog = dialog; }
+    QDialog *manualfrm() const { return m_manualDialog; }
     // The update check and the feedback mail live in the shell above.
     std::function<void()> updateCheck;
     std::function<void()> feedbackMail;

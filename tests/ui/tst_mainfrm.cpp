@@ -12,6 +12,7 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "Tmainfrm.h"
+#include <QDialog>
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace TestSupport;
@@ -435,8 +437,34 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(w.frm->DBText3->text(), QStringLiteral("<i>x</i>"));
         QCOMPARE(w.frm->DBText3->textFormat(), Qt::PlainText);
-        // An error line quoting file text stays plain text too.
-        QVERIFY(w.frm->errorlog->toPlainText().contains(QStringLiteral("\"\" is an invalid float")));
+        // The manual dialog's date pickers cannot read that first bill: the
+        // open fails after loading, and the line quotes the text as it is.
+        QCOMPARE(w.logLines(),
+            QStringList{"2026. 12. 15. 10:20:30 - ConversionError - \"<b>2024</b>\" is not a valid date"});
+        QCOMPARE(w.frm->statusPanel->text(), QString());
+        QVERIFY(w.table().isOpen());
+    }
+
+    void doubleClickOpensTheManualDialog()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        bool shown = false;
+        CsvTable::State state = CsvTable::State::Browse;
+        QTimer::singleShot(0, w.frm.get(), [&] {
+            shown = w.frm->manualfrm()->isVisible();
+            state = w.table().state();
+            w.frm->manualfrm()->reject();
+        });
+        // The first click of a double-click selects the bill.
+        w.clickCell(w.frm->grid1, 1, 0);
+        QTest::mouseDClick(w.frm->grid1->viewport(), Qt::LeftButton, {}, w.cellCentre(w.frm->grid1, 1, 0));
+        QVERIFY(shown);
+        QCOMPARE(state, CsvTable::State::Edit);
+        QCOMPARE(w.table().state(), CsvTable::State::Browse);
+        QCOMPARE(w.table().recordNumber(), 2);
+        QCOMPARE(w.frm->manualfrm()->windowTitle(), QStringLiteral("Manuális adatbevitel"));
     }
 
     void errorListIsClearedOnlyByItsMenu()
