@@ -450,16 +450,22 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
+        // The first click of a double-click selects the bill.
+        w.clickCell(w.frm->grid1, 1, 0);
         bool shown = false;
         CsvTable::State state = CsvTable::State::Browse;
-        QTimer::singleShot(0, w.frm.get(), [&] {
-            shown = w.frm->manualfrm()->isVisible();
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, w.frm.get(), [&] {
+            if (!w.frm->manualfrm()->isVisible())
+                return;
+            shown = true;
             state = w.table().state();
             w.frm->manualfrm()->reject();
         });
-        // The first click of a double-click selects the bill.
-        w.clickCell(w.frm->grid1, 1, 0);
+        closer.start();
         QTest::mouseDClick(w.frm->grid1->viewport(), Qt::LeftButton, {}, w.cellCentre(w.frm->grid1, 1, 0));
+        closer.stop();
         QVERIFY(shown);
         QCOMPARE(state, CsvTable::State::Edit);
         QCOMPARE(w.table().state(), CsvTable::State::Browse);
