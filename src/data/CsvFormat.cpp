@@ -4,6 +4,8 @@
 #include "AsciiFold.h"
 #include "TextLines.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
 
@@ -202,7 +204,11 @@ Content parse(QByteArray fileBytes)
     Reader::End end;
     do {
         end = reader.readCell(offset, length);
-        const QString name = QString::fromUtf8(reader.data(offset), length);
+        // A name that starts with a byte-order mark keeps it: the plain
+        // decoder would drop one at every save.
+        QStringDecoder decoder(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString name = decoder(QByteArrayView(reader.data(offset), length));
         if (name.isEmpty())
             throw tableError(QStringLiteral("Field needs a name"));
         for (const QString &other : std::as_const(content.fieldNames)) {
