@@ -4,6 +4,8 @@
 #include "AsciiFold.h"
 #include "TextLines.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
 
@@ -202,7 +204,11 @@ Content parse(QByteArray fileBytes)
     Reader::End end;
     do {
         end = reader.readCell(offset, length);
-        const QString name = QString::fromUtf8(reader.data(offset), length);
+        // A name that starts with a byte-order mark keeps it: the plain
+        // decoder would drop one at every save.
+        QStringDecoder decoder(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString name = decoder(QByteArrayView(reader.data(offset), length));
         if (name.isEmpty())
             throw tableError(QStringLiteral("Field needs a name"));
         for (const QString &other : std::as_const(content.fieldNames)) {
@@ -340,6 +346,60 @@ QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, con
     }
     out.resize(p - out.constData());
     return out;
+}
+
+qsizetype firstInvalidUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Bill files are nearly all ASCII: skip it eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        if (data[i + 1] < low || data[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
 }
 
 } // namespace Csv

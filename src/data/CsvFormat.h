@@ -105,6 +105,10 @@ QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, con
 // UTF-8 character boundary.
 qsizetype cutUtf8(const char *data, qsizetype length, qsizetype maxBytes = kMaxFieldBytes);
 
+// Offset of the first byte that does not belong to well-formed UTF-8
+// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
+qsizetype firstInvalidUtf8(const QByteArray &bytes);
+
 // Field names compare with only the letters a-z folded to A-Z.
 bool sameFieldName(const QString &a, const QString &b);
 

@@ -4,6 +4,7 @@
 #include "SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -191,6 +192,21 @@ void CsvTable::open()
 {
     if (isOpen())
         return;
+    if (m_fileHooks.opening)
+        m_fileHooks.opening(m_fileName);
+    try {
+        readFile();
+    } catch (...) {
+        if (m_fileHooks.released)
+            m_fileHooks.released();
+        throw;
+    }
+    m_rewritten = false;
+    notify(TableEvent::Kind::Opened);
+}
+
+void CsvTable::readFile()
+{
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::fileOpen(m_fileName, file.errorString());
@@ -210,6 +226,13 @@ void CsvTable::open()
     if (file.error() != QFileDevice::NoError)
         throw AppError::fileOpen(m_fileName, file.errorString());
     file.close();
+    // Text in another encoding would be rewritten with replacement
+    // characters by the first save; the user has to convert it knowingly.
+    if (const qsizetype bad = Csv::firstInvalidUtf8(bytes); bad >= 0)
+        throw AppError::fileOpen(m_fileName,
+            QStringLiteral("Not UTF-8 text: byte 0x%1 on line %2 cannot be read")
+                .arg(static_cast<unsigned char>(bytes.at(bad)), 2, 16, QLatin1Char('0'))
+                .arg(bytes.left(bad).count('\n') + 1));
 
     Csv::Content content = Csv::parse(std::move(bytes));
     notifyRow(TableEvent::Kind::AboutToReset, -1);
@@ -223,7 +246,6 @@ void CsvTable::open()
     m_modified = false;
     m_changeLog = 0;
     m_lastStored = 0;
-    notify(TableEvent::Kind::Opened);
 }
 
 QByteArray CsvTable::contentBytes() const
@@ -236,8 +258,12 @@ void CsvTable::close()
     if (!isOpen())
         return;
     // The stored rows only: a pending edit or a new row is not written.
-    if (!m_fileName.isEmpty())
-        SafeFile::write(m_fileName, contentBytes());
+    if (!m_fileName.isEmpty()) {
+        SafeFile file(m_fileName);
+        file.open();
+        beforeRewrite(m_fileName);
+        file.commit(contentBytes());
+    }
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
     m_bytes.clear();
@@ -249,7 +275,19 @@ void CsvTable::close()
     m_current = -1;
     m_atEnd = true;
     m_state = State::Inactive;
+    if (m_fileHooks.released)
+        m_fileHooks.released();
     notify(TableEvent::Kind::Closed);
+}
+
+void CsvTable::beforeRewrite(const QString &fileName)
+{
+    if (m_rewritten || !m_fileHooks.firstRewrite)
+        return;
+    if (fileName != m_fileName && QFileInfo(fileName) != QFileInfo(m_fileName))
+        return;
+    m_rewritten = true;
+    m_fileHooks.firstRewrite(fileName);
 }
 
 void CsvTable::writeToFile(const QString &fileName)
@@ -259,6 +297,7 @@ void CsvTable::writeToFile(const QString &fileName)
     file.open();
     finishPendingEdit();
     first();
+    beforeRewrite(fileName);
     file.commit(contentBytes());
     // Only a write that reached the disk empties the log, so a failed one
     // keeps "pending updates" true until a later write succeeds.

@@ -182,6 +182,20 @@ public:
     QString viewText(int row, int field) const;
     bool viewHasValue(int row, int field) const;
 
+    // What the owner does around the table's own file. `opening` runs before
+    // open reads the file, and a throw leaves the table closed; `released`
+    // runs when the table lets the file go: after close, and after an open
+    // that failed and left the table closed. `firstRewrite` runs once per
+    // open, before the opened file is first rewritten (write to file under
+    // its own name, or close); it must report its own failures, as the
+    // write goes on regardless.
+    struct FileHooks {
+        std::function<void(const QString &fileName)> opening;
+        std::function<void()> released;
+        std::function<void(const QString &fileName)> firstRewrite;
+    };
+    void setFileHooks(FileHooks hooks) { m_fileHooks = std::move(hooks); }
+
     void setBeforePost(Hook hook) { m_beforePost = std::move(hook); }
     void setAfterPost(Hook hook) { m_afterPost = std::move(hook); }
     void setAfterDelete(Hook hook) { m_afterDelete = std::move(hook); }
@@ -203,6 +217,8 @@ private:
     void startNewRow(int place);
     void writeValue(int field, const char *data, qsizetype length);
     QByteArray contentBytes() const;
+    void readFile();
+    void beforeRewrite(const QString &fileName);
 
     QString m_name;
     LocaleForms m_forms;
@@ -224,6 +240,8 @@ private:
     Hook m_afterPost;
     Hook m_afterDelete;
     int m_lastStored = 0;
+    FileHooks m_fileHooks;
+    bool m_rewritten = false;
     std::shared_ptr<ObserverHandle::Registry> m_observers;
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.

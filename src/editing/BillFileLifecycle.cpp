@@ -3,9 +3,12 @@
 #include "AppError.h"
 #include "BillFields.h"
 #include "BillWorkspace.h"
+#include "FileBackups.h"
+#include "FileGuard.h"
 #include "SafeFile.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 
 const QString BillFileLifecycle::kFilter = QStringLiteral("Számlafájl (*.csv)");
 const QString BillFileLifecycle::kOverwriteQuestion = QStringLiteral("A fájl már létezik! Felül szeretnéd írni?");
@@ -119,7 +122,18 @@ void BillFileLifecycle::newbtnClick()
         const QString file = newFileName(chosen);
         if (QFileInfo::exists(file) && !m_workspace.prompts().askYesNo(kOverwriteQuestion))
             return;
-        SafeFile::write(file, BillFields::newFileContent());
+        if (QFileInfo::exists(file)) {
+            // The file being replaced may be open in another copy of the
+            // program, and the user may have picked it by mistake: leave
+            // it alone in the first case, keep a copy of it in the second.
+            CsvTable &bills = m_workspace.CsvData1();
+            const bool ownFile = bills.isOpen() && QFileInfo(bills.fileName()) == QFileInfo(file);
+            const std::unique_ptr<QLockFile> lock = ownFile ? nullptr : FileGuard::lock(file);
+            FileBackups::keep(file);
+            SafeFile::write(file, BillFields::newFileContent());
+        } else {
+            SafeFile::write(file, BillFields::newFileContent());
+        }
         openAndRemember(file);
     });
 }

@@ -13,6 +13,8 @@ BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     , m_errorlog(forms)
     , m_bills(QStringLiteral("CsvData1"), forms)
     , m_discounts(QStringLiteral("CSVData2"), forms)
+    , m_billGuard(m_bills, m_errorlog, FileGuard::Lock::Yes)
+    , m_discountGuard(m_discounts, m_errorlog, FileGuard::Lock::No)
 {
     m_bills.setBeforePost([this](CsvTable &table) { CsvData1BeforePost(table); });
     m_bills.setAfterPost([this](CsvTable &table) { CsvData1AfterPost(table); });

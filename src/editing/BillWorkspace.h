@@ -3,6 +3,7 @@
 #include "ChartPoints.h"
 #include "CsvTable.h"
 #include "ErrorLog.h"
+#include "FileGuard.h"
 #include "IniFile.h"
 #include "LocaleForms.h"
 #include "UserPrompts.h"
@@ -30,6 +31,10 @@ public:
 
     CsvTable &CsvData1() { return m_bills; }
     CsvTable &CSVData2() { return m_discounts; }
+    // The bill file is locked while it is open; both files are copied to
+    // their "mentesek" folder before their first rewrite.
+    FileGuard &billGuard() { return m_billGuard; }
+    FileGuard &discountGuard() { return m_discountGuard; }
     ErrorLog &errorlog() { return m_errorlog; }
     UserPrompts &prompts() { return m_prompts; }
     const LocaleForms &forms() const { return m_forms; }
@@ -104,6 +109,8 @@ private:
     ErrorLog m_errorlog;
     CsvTable m_bills;
     CsvTable m_discounts;
+    FileGuard m_billGuard;
+    FileGuard m_discountGuard;
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
 

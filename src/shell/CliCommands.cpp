@@ -2,6 +2,7 @@
 
 #include "CsvTable.h"
 #include "ErrorLog.h"
+#include "FileGuard.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ const QList<CliVerb> &cliVerbs()
             QStringLiteral("print one line per discount year (tab-separated, or CSV with --csv): sums, remaining "
                            "allowance and the day it runs out; changes no file"),
             runSummary},
+        {QStringLiteral("backups"), QStringLiteral("backups BILLFILE"),
+            QStringLiteral("list the dated copies of the bill file in the \"mentesek\" folder beside it, newest first"),
+            runBackups},
+        {QStringLiteral("restore"), QStringLiteral("restore BILLFILE BACKUP"),
+            QStringLiteral("put a copy (a path, or a name that backups lists) back as the bill file, keeping the "
+                           "replaced content as a new copy first; refused while a running program has the file open"),
+            runRestore},
     };
     return verbs;
 }
@@ -90,6 +98,7 @@ int runResave(const QStringList &args, CliContext &context)
     ErrorLog log(context.forms);
     echoToStandardError(log, context.err);
     CsvTable table(QStringLiteral("CsvData1"), context.forms);
+    FileGuard guard(table, log, FileGuard::Lock::Yes);
     table.setFileName(args.first());
     // A file that fails to load stays closed, and a closed table writes nothing.
     if (log.guard([&] { table.open(); }))

@@ -44,3 +44,5 @@ int runChart(const QStringList &args, CliContext &context);
 int runCalculate(const QStringList &args, CliContext &context);
 int runRecalculate(const QStringList &args, CliContext &context);
 int runSummary(const QStringList &args, CliContext &context);
+int runBackups(const QStringList &args, CliContext &context);
+int runRestore(const QStringList &args, CliContext &context);

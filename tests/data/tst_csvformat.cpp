@@ -146,6 +146,16 @@ private Q_SLOTS:
         QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), file);
     }
 
+    void markInsideHeaderKept()
+    {
+        // Found by fuzzing: every save dropped one mark from such a name.
+        const QByteArray file("a,\xEF\xBB\xBF\xEF\xBB\xBF"
+                              "b\r\n1,2\r\n");
+        const Csv::Content content = Csv::parse(file);
+        QCOMPARE(content.fieldNames.at(1), QStringLiteral("\uFEFF\uFEFFb"));
+        QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), file);
+    }
+
     void parseShortAndLongLines()
     {
         const Csv::Content content = Csv::parse("a,b,c\r\n1\r\n1,2,3\r\n\r\nx,,\r\n");

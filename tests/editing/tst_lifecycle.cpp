@@ -5,10 +5,13 @@
 #include "BillFileLifecycle.h"
 #include "BillFiles.h"
 #include "BillWorkspace.h"
+#include "FileBackups.h"
+#include "FileGuard.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,6 +264,43 @@ private Q_SLOTS:
         // The previous file was written back as it closed, without the
         // change that was never stored.
         QCOMPARE(readFile(previous), bills(2));
+    }
+
+    void replacedBillFileIsKeptOrLeftAlone_data()
+    {
+        QTest::addColumn<bool>("lockedElsewhere");
+        QTest::newRow("free: a copy is kept") << false;
+        QTest::newRow("open in another copy of the program: left alone") << true;
+    }
+
+    void replacedBillFileIsKeptOrLeftAlone()
+    {
+        QFETCH(bool, lockedElsewhere);
+        Program p;
+        const QString target = p.file(QStringLiteral("regi.csv"));
+        QVERIFY(writeFile(target, bills(3)));
+        // Another holder of the lock, as a second running program would be.
+        std::unique_ptr<QLockFile> other;
+        if (lockedElsewhere)
+            other = FileGuard::lock(target);
+        p.prompts.saveFileNames = {target};
+        p.prompts.yesNoAnswers = {true};
+        p.lifecycle.newbtnClick();
+        if (lockedElsewhere) {
+            QCOMPARE(p.lines().size(), 1);
+            QVERIFY2(p.lines().first().contains(
+                         QStringLiteral("FileOpenError - Unable to open file \"%1\": It is in use").arg(target)),
+                qPrintable(p.lines().first()));
+            QCOMPARE(readFile(target), bills(3));
+            QVERIFY(!p.workspace.CsvData1().isOpen());
+            QCOMPARE(FileBackups::list(target), QStringList());
+        } else {
+            QCOMPARE(p.lines(), QStringList());
+            QCOMPARE(readFile(target), F::newFileContent());
+            const QStringList copies = FileBackups::list(target);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(readFile(copies.first()), bills(3));
+        }
     }
 
     void newBillFileCannotBeWritten()

@@ -480,8 +480,9 @@ void TestConsumptionChart::saveAsPicture()
         QVERIFY(picture.loadFromData(TestSupport::readFile(c.f.dir.filePath(written)), "PNG"));
         QCOMPARE(picture.size(), c.chart.view()->size());
     }
-    // Nothing but the files the test made, and the picture when one was written.
-    QStringList expected{QStringLiteral("regi.png"), QStringLiteral("szamla.csv")};
+    // Nothing but the files the test made, the open bill file's lock, and the
+    // picture when one was written.
+    QStringList expected{QStringLiteral("regi.png"), QStringLiteral("szamla.csv"), QStringLiteral("szamla.csv.lock")};
     if (!written.isEmpty() && !expected.contains(written))
         expected.append(written);
     if (blocked)

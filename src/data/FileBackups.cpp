@@ -1,0 +1,125 @@
+#include "FileBackups.h"
+
+#include "AppError.h"
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFolder = QStringLiteral("mentesek");
+
+QByteArray readWhole(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError::fileOpen(file, in.errorString());
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw AppError::fileOpen(file, in.errorString());
+    return bytes;
+}
+
+struct Copy {
+    QString path;
+    QString stamp;
+    int counter;
+};
+
+// Only names this class makes count as copies: whatever else the user keeps
+// in the folder is never listed or removed.
+QList<Copy> copiesOf(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)(?:-(\\d{1,6}))?%2$")
+            .arg(QRegularExpression::escape(info.fileName()),
+                suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix)));
+    const QDir folder(FileBackups::folderFor(file));
+    QList<Copy> copies;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            copies.append({folder.filePath(name), match.captured(1),
+                match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});
+    }
+    std::sort(copies.begin(), copies.end(),
+        [](const Copy &a, const Copy &b) { return a.stamp != b.stamp ? a.stamp > b.stamp : a.counter > b.counter; });
+    return copies;
+}
+
+QString copyName(const QString &file, const QString &stamp, int counter)
+{
+    const QFileInfo info(file);
+    QString name = info.fileName() + QLatin1Char('.') + stamp;
+    if (counter > 1)
+        name += QLatin1Char('-') + QString::number(counter);
+    if (!info.suffix().isEmpty())
+        name += QLatin1Char('.') + info.suffix();
+    return QDir(FileBackups::folderFor(file)).filePath(name);
+}
+
+} // namespace
+
+QString FileBackups::folderFor(const QString &file)
+{
+    return QFileInfo(file).absoluteDir().filePath(kFolder);
+}
+
+QStringList FileBackups::list(const QString &file)
+{
+    QStringList paths;
+    for (const Copy &copy : copiesOf(file))
+        paths << copy.path;
+    return paths;
+}
+
+QString FileBackups::keep(const QString &file, const QDateTime &now)
+{
+    const QByteArray bytes = readWhole(file);
+    const QString folder = folderFor(file);
+    if (!QDir().mkpath(folder))
+        throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
+
+    QList<Copy> copies = copiesOf(file);
+    // Opening and closing a file without a change must not push the real
+    // history out of the folder one identical copy at a time.
+    if (!copies.isEmpty()) {
+        QFile newest(copies.first().path);
+        if (newest.open(QIODevice::ReadOnly) && newest.size() == bytes.size() && newest.readAll() == bytes)
+            return copies.first().path;
+    }
+
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    int counter = 1;
+    QString path = copyName(file, stamp, counter);
+    while (QFileInfo::exists(path))
+        path = copyName(file, stamp, ++counter);
+    SafeFile::write(path, bytes);
+
+    // A copy that cannot be removed only costs space; the new one is made.
+    copies = copiesOf(file);
+    for (qsizetype i = kKept; i < copies.size(); ++i)
+        QFile::remove(copies.at(i).path);
+    return path;
+}
+
+QString FileBackups::restore(const QString &file, const QString &backup, const QDateTime &now)
+{
+    QString source = backup;
+    if (!backup.contains(QLatin1Char('/')) && !QFileInfo::exists(backup))
+        source = QDir(folderFor(file)).filePath(backup);
+    const QByteArray bytes = readWhole(source);
+    QString kept;
+    if (QFileInfo::exists(file))
+        kept = keep(file, now);
+    SafeFile::write(file, bytes);
+    return kept;
+}

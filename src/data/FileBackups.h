@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Dated copies of a file in a "mentesek" folder beside it, so that one bad
+// save, a slip of the hand or a broken program run can be undone: for
+// "szamla.csv" a copy is "mentesek/szamla.csv.2026-12-15T10-30-00.csv".
+class FileBackups {
+public:
+    static constexpr int kKept = 20;
+
+    static QString folderFor(const QString &file);
+    // The copies of file, newest first, as full paths.
+    static QStringList list(const QString &file);
+
+    // Copies file as it now stands into the folder and removes all but the
+    // newest kKept copies; returns the copy's path. When the newest copy
+    // already holds the same bytes no new one is made and that copy is
+    // returned. Throws the file-open error when file cannot be read and the
+    // file-creation error when the copy cannot be written.
+    static QString keep(const QString &file, const QDateTime &now = QDateTime::currentDateTime());
+
+    // Puts a copy back as file: backup is a path, or a copy's bare name in
+    // file's folder of copies. The file as it stood is kept first, and
+    // nothing is replaced when that fails. Returns the copy made of it.
+    static QString restore(
+        const QString &file, const QString &backup, const QDateTime &now = QDateTime::currentDateTime());
+};

@@ -1,0 +1,40 @@
+#include "AppError.h"
+#include "CliCommands.h"
+#include "ErrorLog.h"
+#include "FileBackups.h"
+#include "FileGuard.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+
+int runBackups(const QStringList &args, CliContext &context)
+{
+    if (args.size() != 1)
+        return usageError(context, QStringLiteral("backups"));
+    for (const QString &copy : FileBackups::list(args.first()))
+        context.out << copy << '\n';
+    context.out.flush();
+    return CliExit::Ok;
+}
+
+int runRestore(const QStringList &args, CliContext &context)
+{
+    if (args.size() != 2)
+        return usageError(context, QStringLiteral("restore"));
+    const QString &file = args.at(0);
+    ErrorLog log(context.forms);
+    QObject::connect(&log, &ErrorLog::lineAppended, &log, [&context](const QString &line) {
+        context.err << line << '\n';
+        context.err.flush();
+    });
+    log.guard([&] {
+        // A copy of the program that has the file open would write its own
+        // rows over the restored ones.
+        const std::unique_ptr<QLockFile> lock = FileGuard::lock(file);
+        const QString kept = FileBackups::restore(file, args.at(1));
+        if (!kept.isEmpty())
+            context.out << QStringLiteral("The replaced content is kept in \"%1\"\n").arg(kept);
+        context.out.flush();
+    });
+    return log.lines().isEmpty() ? CliExit::Ok : CliExit::ErrorLines;
+}

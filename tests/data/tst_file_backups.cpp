@@ -1,0 +1,178 @@
+#include "AppError.h"
+#include "FileBackups.h"
+#include "LocaleForms.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestFileBackups : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    static QDateTime at(int minute, int second = 0)
+    {
+        return LocaleForms::makeDateTime(2026, 12, 15, 10, minute, second);
+    }
+    QStringList names() const
+    {
+        QStringList result;
+        for (const QString &path : FileBackups::list(m_file))
+            result << QFileInfo(path).fileName();
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_file = m_dir.filePath(QStringLiteral("szamla.csv"));
+    }
+
+    void copyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copy");
+
+        QTest::newRow("csv") << "szamla.csv"
+                             << "szamla.csv.2026-12-15T10-30-00.csv";
+        QTest::newRow("upper-case suffix kept") << "MINTA.CSV"
+                                                << "MINTA.CSV.2026-12-15T10-30-00.CSV";
+        QTest::newRow("no suffix") << "szamla"
+                                   << "szamla.2026-12-15T10-30-00";
+        QTest::newRow("accents and blanks") << "gáz számla.csv"
+                                            << "gáz számla.csv.2026-12-15T10-30-00.csv";
+    }
+
+    void copyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copy);
+        const QString file = m_dir.filePath(name);
+        QVERIFY(writeFile(file, "a,b\r\n"));
+        const QString made = FileBackups::keep(file, at(30));
+        QCOMPARE(made, m_dir.filePath(QStringLiteral("mentesek/") + copy));
+        QCOMPARE(readFile(made), QByteArray("a,b\r\n"));
+        QCOMPARE(FileBackups::list(file), QStringList{made});
+        QCOMPARE(readFile(file), QByteArray("a,b\r\n"));
+    }
+
+    void sameSecondGetsCounter()
+    {
+        for (const char *content : {"1\r\n", "2\r\n", "3\r\n"}) {
+            QVERIFY(writeFile(m_file, content));
+            FileBackups::keep(m_file, at(30));
+        }
+        QCOMPARE(names(),
+            (QStringList{"szamla.csv.2026-12-15T10-30-00-3.csv", "szamla.csv.2026-12-15T10-30-00-2.csv",
+                "szamla.csv.2026-12-15T10-30-00.csv"}));
+        QCOMPARE(readFile(FileBackups::list(m_file).first()), QByteArray("3\r\n"));
+    }
+
+    void unchangedFileMakesNoNewCopy()
+    {
+        QVERIFY(writeFile(m_file, "a\r\n"));
+        const QString first = FileBackups::keep(m_file, at(1));
+        QCOMPARE(FileBackups::keep(m_file, at(2)), first);
+        QCOMPARE(FileBackups::list(m_file).size(), 1);
+    }
+
+    void newestTwentyKept()
+    {
+        // Files of other bill files and of the user share the folder untouched.
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek/masik.csv.2000-01-01T00-00-00.csv")), "x"));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek/jegyzet.txt")), "x"));
+        for (int i = 0; i < 25; ++i) {
+            QVERIFY(writeFile(m_file, QByteArray::number(i)));
+            FileBackups::keep(m_file, at(i));
+        }
+        const QStringList copies = FileBackups::list(m_file);
+        QCOMPARE(copies.size(), FileBackups::kKept);
+        QCOMPARE(readFile(copies.first()), QByteArray("24"));
+        QCOMPARE(readFile(copies.last()), QByteArray("5"));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("mentesek/masik.csv.2000-01-01T00-00-00.csv"))));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("mentesek/jegyzet.txt"))));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("errorStart");
+
+        QTest::newRow("a file where the folder goes") << "mentesek" << QStringLiteral("Unable to create file \"%1\": ");
+        QTest::newRow("a folder where the copy goes")
+            << "mentesek/szamla.csv.2026-12-15T10-30-00.csv/" << QStringLiteral("Unable to create file \"%1\": ");
+    }
+
+    void failures()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, errorStart);
+        QVERIFY(writeFile(m_file, "a\r\n"));
+        if (obstacle.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(m_dir.filePath(obstacle)));
+        else
+            QVERIFY(writeFile(m_dir.filePath(obstacle), "in the way"));
+        try {
+            FileBackups::keep(m_file, at(30));
+            // A folder in the copy's place only moves the copy to the next name.
+            QVERIFY(obstacle.endsWith(u'/'));
+            QCOMPARE(names(), QStringList{"szamla.csv.2026-12-15T10-30-00-2.csv"});
+        } catch (const AppError &error) {
+            QCOMPARE(error.kind(), AppError::Kind::FileCreate);
+            QVERIFY2(error.text().startsWith(errorStart.arg(m_dir.filePath(QStringLiteral("mentesek")))),
+                qPrintable(error.text()));
+        }
+        QCOMPARE(readFile(m_file), QByteArray("a\r\n"));
+    }
+
+    void missingFileIsAnOpenError()
+    {
+        try {
+            FileBackups::keep(m_file, at(30));
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.kind(), AppError::Kind::FileOpen);
+        }
+        QVERIFY(!QFileInfo::exists(FileBackups::folderFor(m_file) + QStringLiteral("/x")));
+    }
+
+    void restore()
+    {
+        QVERIFY(writeFile(m_file, "old\r\n"));
+        const QString oldCopy = FileBackups::keep(m_file, at(1));
+        QVERIFY(writeFile(m_file, "new\r\n"));
+
+        // By the bare name that the listing shows.
+        const QString kept = FileBackups::restore(m_file, QFileInfo(oldCopy).fileName(), at(2));
+        QCOMPARE(readFile(m_file), QByteArray("old\r\n"));
+        QCOMPARE(readFile(kept), QByteArray("new\r\n"));
+        QCOMPARE(FileBackups::list(m_file), (QStringList{kept, oldCopy}));
+
+        // By path, back again.
+        FileBackups::restore(m_file, kept, at(3));
+        QCOMPARE(readFile(m_file), QByteArray("new\r\n"));
+    }
+
+    void restoreOfMissingCopyChangesNothing()
+    {
+        QVERIFY(writeFile(m_file, "now\r\n"));
+        try {
+            FileBackups::restore(m_file, QStringLiteral("nincs.csv"), at(1));
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.kind(), AppError::Kind::FileOpen);
+        }
+        QCOMPARE(readFile(m_file), QByteArray("now\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
+    }
+};
+
+QTEST_MAIN(TestFileBackups)
+#include "tst_file_backups.moc"

@@ -1,0 +1,237 @@
+#include "AppError.h"
+#include "CsvTable.h"
+#include "ErrorLog.h"
+#include "FileBackups.h"
+#include "FileGuard.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// A table with its guard and message list, as the program sets them up.
+struct Guarded {
+    explicit Guarded(const QString &file, FileGuard::Lock lock = FileGuard::Lock::Yes)
+        : log(LocaleForms::hungarian())
+        , table(QStringLiteral("CsvData1"), LocaleForms::hungarian())
+        , guard(table, log, lock)
+    {
+        table.setFileName(file);
+        guard.setClock([this] { return LocaleForms::makeDateTime(2026, 12, 15, 10, 30, ++seconds); });
+    }
+    bool open()
+    {
+        return log.guard([this] { table.open(); });
+    }
+    bool close()
+    {
+        return log.guard([this] { table.close(); });
+    }
+    bool write()
+    {
+        return log.guard([this] { table.writeToFile(table.fileName()); });
+    }
+    void change(const QString &text)
+    {
+        table.first();
+        table.edit();
+        table.setFieldText(0, text);
+        table.post();
+    }
+
+    int seconds = 0;
+    ErrorLog log;
+    CsvTable table;
+    FileGuard guard;
+};
+
+} // namespace
+
+class TestFileGuard : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    QStringList copies() const
+    {
+        QStringList contents;
+        for (const QString &path : FileBackups::list(m_file))
+            contents << QString::fromUtf8(readFile(path));
+        return contents;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_file = m_dir.filePath(QStringLiteral("szamla.csv"));
+        QVERIFY(writeFile(m_file, "a,b\r\n1,2\r\n"));
+    }
+
+    void oneCopyPerOpenOfWhatWasOpened()
+    {
+        Guarded g(m_file);
+        QVERIFY(g.open());
+        QCOMPARE(copies(), QStringList());
+        g.change(QStringLiteral("x"));
+        QVERIFY(g.write());
+        g.change(QStringLiteral("y"));
+        QVERIFY(g.write());
+        QVERIFY(g.close());
+        QCOMPARE(copies(), QStringList{"a,b\r\n1,2\r\n"});
+
+        // The next open keeps what the last one left, once more only.
+        QVERIFY(g.open());
+        QVERIFY(g.close());
+        QCOMPARE(copies(), (QStringList{"a,b\r\ny,2\r\n", "a,b\r\n1,2\r\n"}));
+        QCOMPARE(g.log.lines(), QStringList());
+    }
+
+    void writeElsewhereIsNoRewrite()
+    {
+        Guarded g(m_file);
+        QVERIFY(g.open());
+        QVERIFY(g.log.guard([&] { g.table.writeToFile(m_dir.filePath(QStringLiteral("masik.csv"))); }));
+        QCOMPARE(copies(), QStringList());
+        QVERIFY(g.write());
+        QCOMPARE(copies().size(), 1);
+    }
+
+    void failedCopyIsOneLineAndTheSaveGoesOn()
+    {
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek")), "a file in the way"));
+        Guarded g(m_file);
+        pinClock(g.log);
+        QVERIFY(g.open());
+        g.change(QStringLiteral("x"));
+        QVERIFY(g.write());
+        QCOMPARE(g.log.lines().size(), 1);
+        QVERIFY2(g.log.lines().first().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"")
+                                                    .arg(m_dir.filePath(QStringLiteral("mentesek")))),
+            qPrintable(g.log.lines().first()));
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\nx,2\r\n"));
+        // Not retried on every save of the same open.
+        g.change(QStringLiteral("y"));
+        QVERIFY(g.write());
+        QCOMPARE(g.log.lines().size(), 1);
+    }
+
+    void secondOpenerIsRefused()
+    {
+        Guarded first(m_file);
+        QVERIFY(first.open());
+        QVERIFY(QFile::exists(m_file + QStringLiteral(".lock")));
+
+        Guarded second(m_file);
+        pinClock(second.log);
+        QVERIFY(!second.open());
+        QVERIFY(!second.table.isOpen());
+        QCOMPARE(second.log.lines().size(), 1);
+        const QString expected
+            = QStringLiteral(" - FileOpenError - Unable to open file \"%1\": It is in use by another "
+                             "running copy of the program (process %2 on %3, lock file \"%1.lock\")")
+                  .arg(m_file, QString::number(QCoreApplication::applicationPid()), QSysInfo::machineHostName());
+        QVERIFY2(second.log.lines().first().endsWith(expected), qPrintable(second.log.lines().first()));
+        // A refused table writes nothing when it goes, and makes no copy.
+        QVERIFY(second.close());
+        QCOMPARE(copies(), QStringList());
+
+        first.change(QStringLiteral("x"));
+        QVERIFY(first.close());
+        QVERIFY(!QFile::exists(m_file + QStringLiteral(".lock")));
+        QVERIFY(second.open());
+        QCOMPARE(second.table.storedText(0, 0), QStringLiteral("x"));
+    }
+
+    void lockFollowsTheTable()
+    {
+        Guarded g(m_file);
+        QVERIFY(g.open());
+        QVERIFY(g.guard.holdsLock());
+        // Reloading closes under an empty name and opens again.
+        g.table.setFileName(QString());
+        QVERIFY(g.close());
+        QVERIFY(!g.guard.holdsLock());
+        g.table.setFileName(m_file);
+        QVERIFY(g.open());
+        QVERIFY(g.guard.holdsLock());
+
+        // An open that fails lets the lock go with the table closed.
+        QVERIFY(g.close());
+        QVERIFY(writeFile(m_file, "a,b\r\n1,2,3\r\n"));
+        QVERIFY(!g.open());
+        QVERIFY(!g.guard.holdsLock());
+        QVERIFY(!QFile::exists(m_file + QStringLiteral(".lock")));
+    }
+
+    void unlockedTableTakesNoLock()
+    {
+        Guarded discounts(m_file, FileGuard::Lock::No);
+        QVERIFY(discounts.open());
+        QVERIFY(!QFile::exists(m_file + QStringLiteral(".lock")));
+        QVERIFY(discounts.close());
+        QCOMPARE(copies().size(), 1);
+    }
+
+    void lockOfAProcessThatIsGoneIsTakenOver()
+    {
+        // What a killed holder leaves: its process id, name and host.
+        QVERIFY(writeFile(m_file + QStringLiteral(".lock"),
+            QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n"));
+        Guarded g(m_file);
+        QVERIFY2(g.open(), qPrintable(g.log.lines().join(u'\n')));
+        QVERIFY(g.guard.holdsLock());
+    }
+
+    void notUtf8IsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("errorEnd");
+
+        QTest::newRow("Windows-1250 header") << QByteArray("Kezd\xf5 d\xe1tum,b\r\n1,2\r\n") << "byte 0xf5 on line 1";
+        QTest::newRow("Latin-2 cell on line 3") << QByteArray("a,b\r\n1,2\r\nGy\xf5r,3\r\n") << "byte 0xf5 on line 3";
+        QTest::newRow("cut multi-byte character at the end") << QByteArray("a,b\r\n1,\xc5") << "byte 0xc5 on line 2";
+        QTest::newRow("encoded surrogate") << QByteArray("a,b\r\n\xed\xa0\x80,1\r\n") << "byte 0xed on line 2";
+        QTest::newRow("overlong slash") << QByteArray("a,b\r\n\xc0\xaf,1\r\n") << "byte 0xc0 on line 2";
+        QTest::newRow("past U+10FFFF") << QByteArray("a,b\r\n\xf4\x90\x80\x80\r\n") << "byte 0xf4 on line 2";
+    }
+
+    void notUtf8IsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, errorEnd);
+        QVERIFY(writeFile(m_file, content));
+        Guarded g(m_file);
+        QVERIFY(!g.open());
+        QCOMPARE(g.log.lines().size(), 1);
+        QVERIFY2(g.log.lines().first().contains(
+                     QStringLiteral(" - FileOpenError - Unable to open file \"%1\": Not UTF-8 text: ").arg(m_file)),
+            qPrintable(g.log.lines().first()));
+        QVERIFY2(g.log.lines().first().endsWith(errorEnd + QStringLiteral(" cannot be read")),
+            qPrintable(g.log.lines().first()));
+        QVERIFY(g.close());
+        QCOMPARE(readFile(m_file), content);
+        QVERIFY(!g.guard.holdsLock());
+    }
+
+    void wellFormedUtf8Loads()
+    {
+        const QByteArray content("Kezd\xc5\x91 d\xc3\xa1tum,\xe2\x82\xac,\xf0\x9f\x94\xa5\r\n\xef\xbb\xbf,x,y\r\n");
+        QVERIFY(writeFile(m_file, content));
+        Guarded g(m_file);
+        QVERIFY2(g.open(), qPrintable(g.log.lines().join(u'\n')));
+        QVERIFY(g.close());
+        QCOMPARE(readFile(m_file), content);
+    }
+};
+
+QTEST_MAIN(TestFileGuard)
+#include "tst_file_guard.moc"

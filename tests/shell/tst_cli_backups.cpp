@@ -1,0 +1,108 @@
+#include "CliRun.h"
+#include "FileBackups.h"
+#include "FileGuard.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestCliBackups : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    CliResult run(const QStringList &args) { return runCliCaptured(args, m_dir.path()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_file = m_dir.filePath(QStringLiteral("szamla.csv"));
+    }
+
+    void resaveKeepsACopyThatRestoreBrings()
+    {
+        QVERIFY(writeFile(m_file, "a,b\n1,2\n"));
+        QCOMPARE(run({QStringLiteral("resave"), m_file}).status, 0);
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\n1,2\r\n"));
+
+        const CliResult listed = run({QStringLiteral("backups"), m_file});
+        QCOMPARE(listed.status, 0);
+        const QStringList copies = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(copies, FileBackups::list(m_file));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(copies.first()), QByteArray("a,b\n1,2\n"));
+
+        const CliResult restored = run({QStringLiteral("restore"), m_file, QFileInfo(copies.first()).fileName()});
+        QCOMPARE(restored.status, 0);
+        QCOMPARE(restored.err, QString());
+        QCOMPARE(readFile(m_file), QByteArray("a,b\n1,2\n"));
+        // The content it replaced is a copy of its own now.
+        const QStringList after = FileBackups::list(m_file);
+        QCOMPARE(after.size(), 2);
+        QVERIFY(restored.out.contains(after.first()));
+        QCOMPARE(readFile(after.first()), QByteArray("a,b\r\n1,2\r\n"));
+    }
+
+    void noCopiesListsNothing()
+    {
+        const CliResult listed = run({QStringLiteral("backups"), m_file});
+        QCOMPARE(listed.status, 0);
+        QCOMPARE(listed.out, QString());
+    }
+
+    void lockedFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("resave") << QStringList{"resave"};
+        QTest::newRow("restore") << QStringList{"restore", "masik.csv"};
+    }
+
+    void lockedFileIsLeftAlone()
+    {
+        QFETCH(QStringList, args);
+        QVERIFY(writeFile(m_file, "a,b\n1,2\n"));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("masik.csv")), "x\r\n"));
+        const std::unique_ptr<QLockFile> held = FileGuard::lock(m_file);
+        QVERIFY(held);
+        args.insert(1, m_file);
+        if (args.size() == 3)
+            args[2] = m_dir.filePath(args[2]);
+        const CliResult result = run(args);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.errLines().size(), 1);
+        QVERIFY2(
+            result.err.contains(QStringLiteral("FileOpenError - Unable to open file \"%1\": It is in use by another "
+                                               "running copy of the program (process %2 on ")
+                                    .arg(m_file, QString::number(QCoreApplication::applicationPid()))),
+            qPrintable(result.err));
+        QCOMPARE(readFile(m_file), QByteArray("a,b\n1,2\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("backups without file") << QStringList{"backups"};
+        QTest::newRow("backups with two") << QStringList{"backups", "a", "b"};
+        QTest::newRow("restore without copy") << QStringList{"restore", "a"};
+        QTest::newRow("restore with three") << QStringList{"restore", "a", "b", "c"};
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        const CliResult result = run(args);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.startsWith(QStringLiteral("Usage: kalvinor-cli ") + args.first()));
+    }
+};
+
+QTEST_MAIN(TestCliBackups)
+#include "tst_cli_backups.moc"

@@ -1,0 +1,148 @@
+#include "CsvTable.h"
+#include "FileBackups.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace TestSupport;
+
+// kalvinor-cli recalculate saves the bill file and the standing-data file
+// after every bill; killed at any moment it must leave both whole.
+class TestCliKill : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_discounts;
+    QStringList m_startDates;
+    QSet<QString> m_unfinished;
+    int m_endedBeforeKill = 0;
+
+    QProcess *start(const QStringList &args)
+    {
+        auto *process = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The sample files are Hungarian.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
+        process->setProcessEnvironment(env);
+        // Its counts and error lines are not what this test looks at.
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(QStringLiteral(KALVINOR_CLI), args);
+        return process;
+    }
+
+    // The bill file loads, in full and in order, and so does its standing data.
+    void checkWhole(int kill)
+    {
+        CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+        table.setFileName(m_file);
+        try {
+            table.open();
+        } catch (const std::exception &error) {
+            QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(QString::fromUtf8(error.what()))));
+        }
+        QCOMPARE(table.recordCount(), m_startDates.size());
+        for (int row = 0; row < table.recordCount(); ++row)
+            QCOMPARE(table.storedText(row, 0), m_startDates.at(row));
+        table.setFileName(QString());
+        table.close();
+
+        const QByteArray standing = readFile(m_file + u'x');
+        if (standing != "<missing>") {
+            QVERIFY2(standing.endsWith("\r\n"), standing.constData());
+            QCOMPARE(standing.count("\r\n"), 9);
+        }
+        // Nothing half-written is left for a later save to trip over.
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeOne(QStringLiteral("szamla.csv"));
+        names.removeOne(QStringLiteral("szamla.csvx"));
+        names.removeOne(QStringLiteral("szamla.csv.lock"));
+        // Left by a run killed while taking over a dead run's lock; the lock
+        // takes it over in turn.
+        names.removeOne(QStringLiteral("szamla.csv.lock.rmlock"));
+        names.removeOne(QStringLiteral("gaz.csv"));
+        names.removeOne(QStringLiteral("mentesek"));
+        // A save killed before its rename leaves its temporary file; a later
+        // save picks a fresh name, so it trips over none of them.
+        static const QRegularExpression unfinished(QStringLiteral("^szamla\\.csvx?\\.[A-Za-z0-9]{6}$"));
+        for (qsizetype i = names.size() - 1; i >= 0; --i) {
+            if (unfinished.match(names.at(i)).hasMatch()) {
+                m_unfinished.insert(names.at(i));
+                names.removeAt(i);
+            }
+        }
+        QVERIFY2(names.isEmpty(), qPrintable(QStringLiteral("kill %1: ").arg(kill) + names.join(u' ')));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("szamla.csv"));
+        m_discounts = m_dir.filePath(QStringLiteral("gaz.csv"));
+        QVERIFY(QFile::copy(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"), m_discounts));
+        const QByteArray sample = readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"));
+        const qsizetype headerEnd = sample.indexOf('\n') + 1;
+        QByteArray content = sample.left(headerEnd);
+        for (int i = 0; i < 200; ++i)
+            content += sample.mid(headerEnd);
+        QVERIFY(writeFile(m_file, content));
+
+        CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+        table.setFileName(m_file);
+        table.open();
+        for (int row = 0; row < table.recordCount(); ++row)
+            m_startDates << table.storedText(row, 0);
+        table.setFileName(QString());
+        table.close();
+        QVERIFY(m_startDates.size() > 2000);
+    }
+
+    void killedAtRandomMoments()
+    {
+        // A fixed seed, so a failing moment can be found again.
+        QRandomGenerator random(20261215);
+        for (int kill = 1; kill <= 100; ++kill) {
+            const int from = random.bounded(1, int(m_startDates.size()));
+            QProcess *child = start({QStringLiteral("recalculate"), m_file, QStringLiteral("--from"),
+                QString::number(from), QStringLiteral("--discounts"), m_discounts});
+            QVERIFY(child->waitForStarted());
+            QTest::qWait(random.bounded(5, 400));
+            // A run that already ended has no process id, and 0 would
+            // signal this test's whole process group.
+            const qint64 pid = child->processId();
+            if (child->state() == QProcess::Running && pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+            else
+                ++m_endedBeforeKill;
+            if (child->state() != QProcess::NotRunning)
+                QVERIFY(child->waitForFinished());
+            delete child;
+            checkWhole(kill);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The lock a killed run leaves does not block the next one.
+        QProcess *child = start({QStringLiteral("resave"), m_file});
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->exitCode(), 0);
+        checkWhole(0);
+        QVERIFY(!FileBackups::list(m_file).isEmpty());
+        qInfo("%d kills survived (%d runs ended first); %d unfinished temporary files left behind",
+            100 - m_endedBeforeKill, m_endedBeforeKill, int(m_unfinished.size()));
+        // Most runs must really have been cut short, or nothing was tested.
+        QVERIFY(m_endedBeforeKill < 10);
+    }
+};
+
+QTEST_MAIN(TestCliKill)
+#include "tst_cli_kill.moc"
