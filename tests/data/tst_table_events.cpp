@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "CsvTable.h"
+#include "TableSteps.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -35,35 +36,7 @@ class TestTableEvents : public QObject {
         return names.value(event.kind) + u' ' + QString::number(event.row);
     }
 
-    // Steps separated by blanks: rN (move to record N), ins, app, edit,
-    // set:TEXT (write the first field), post, cancel, del, first, next.
-    static void run(CsvTable &table, const QString &steps)
-    {
-        for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
-            if (step.startsWith(u'r'))
-                table.setRecordNumber(step.mid(1).toInt());
-            else if (step == "ins")
-                table.insert();
-            else if (step == "app")
-                table.append();
-            else if (step == "edit")
-                table.edit();
-            else if (step.startsWith("set:"))
-                table.setFieldText(0, step.mid(4));
-            else if (step == "post")
-                table.post();
-            else if (step == "cancel")
-                table.cancel();
-            else if (step == "del")
-                table.remove();
-            else if (step == "first")
-                table.first();
-            else if (step == "next")
-                table.next();
-            else
-                QFAIL(qPrintable("unknown step " + step));
-        }
-    }
+    static void run(CsvTable &table, const QString &steps) { TableSteps::run(table, steps); }
 
     static QStringList viewColumn(const CsvTable &table)
     {

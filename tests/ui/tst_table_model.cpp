@@ -7,6 +7,7 @@
 #include "BillGridColumns.h"
 #include "CsvTableModel.h"
 #include "ErrorLog.h"
+#include "TableSteps.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -30,38 +31,24 @@ class TestTableModel : public QObject {
         return out.join(u' ');
     }
 
-    // Steps as in the table's own tests: rN, ins, app, edit, set:TEXT, post,
-    // cancel, del, walk (the chart's walk over every row), view:N (the user
-    // moves to view row N).
+    // The table's own steps, and two of the window's: walk (the chart's walk
+    // over every row) and view:N (the user moves to view row N).
     static void run(CsvTableModel &model, const QString &steps)
     {
         CsvTable &table = model.table();
-        for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
-            if (step.startsWith(u'r'))
-                table.setRecordNumber(step.mid(1).toInt());
-            else if (step == "ins")
-                table.insert();
-            else if (step == "app")
-                table.append();
-            else if (step == "edit")
-                table.edit();
-            else if (step.startsWith("set:"))
-                table.setFieldText(0, step.mid(4));
-            else if (step == "post")
-                table.post();
-            else if (step == "cancel")
-                table.cancel();
-            else if (step == "del")
-                table.remove();
-            else if (step == "walk") {
+        TableSteps::run(table, steps, [&](const QString &step) {
+            if (step == QStringLiteral("walk")) {
                 if (table.state() != CsvTable::State::Browse)
                     table.isModified() ? table.post() : table.cancel();
                 for (table.first(); !table.atEnd(); table.next()) { }
-            } else if (step.startsWith("view:"))
+                return true;
+            }
+            if (step.startsWith(QStringLiteral("view:"))) {
                 model.moveToRow(step.mid(5).toInt());
-            else
-                QFAIL(qPrintable("unknown step " + step));
-        }
+                return true;
+            }
+            return false;
+        });
     }
 
     static QStringList shown(const CsvTableModel &model)
