@@ -5,6 +5,7 @@
 #include "BillFields.h"
 #include "BillFiles.h"
 #include "BillGridColumns.h"
+#include "ConsumptionChart.h"
 #include "CsvTableModel.h"
 #include "DataGrid.h"
 #include "FieldLabel.h"
@@ -15,6 +16,8 @@
 #include <QDialog>
 
 #include <QAction>
+#include <QBarSet>
+#include <QChart>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -426,6 +430,39 @@ private Q_SLOTS:
         QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.ws().CSVData2().currentRow(), 1);
         QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void chartFollowsStoresAndFiles()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->TabSheet2);
+        auto bars = [&] {
+            for (QAbstractSeries *series : w.frm->Chart1->chart()->series()) {
+                if (auto *stacked = qobject_cast<QStackedBarSeries *>(series))
+                    return stacked->barSets().value(0) ? stacked->barSets().value(0)->count() : -1;
+            }
+            return -1;
+        };
+        QCOMPARE(bars(), 3);
+        // A store rebuilds the chart while it is shown.
+        w.clickCell(w.frm->grid1, 0, 0);
+        w.table().insert();
+        w.table().fieldByName(F::Fizetendo).setText(QStringLiteral("50"));
+        w.table().fieldByName(F::ArkategoriaIKorrigalt).setText(QStringLiteral("1"));
+        w.table().fieldByName(F::ArkategoriaII).setText(QStringLiteral("2"));
+        w.table().post();
+        QCOMPARE(bars(), 4);
+        // Another file, then an empty new one.
+        const QString other = w.file(QStringLiteral("masik.csv"));
+        QVERIFY(writeFile(other, monthlyBills(2)));
+        w.prompts.openFileNames = {other};
+        w.frm->openbtnClick();
+        QCOMPARE(bars(), 2);
+        w.prompts.saveFileNames = {w.file(QStringLiteral("ures"))};
+        w.frm->newbtnClick();
+        QCOMPARE(bars(), 0);
     }
 
     void fileTextIsShownAsItStands()
