@@ -38,4 +38,25 @@ inline QByteArray content(const QList<Bill> &bills, const QStringList &header = 
     return out;
 }
 
+// A bill for the chart: "Státusz", "Következőhöz tartozó", "Kezdő dátum",
+// "Fizetendő", "I.árkategória korrigált", "II.árkategória".
+inline Bill chartBill(const QString &status, const QString &belongs, const QString &start, const QString &payable,
+    const QString &categoryI, const QString &categoryII)
+{
+    return {{BillFields::Statusz, status}, {BillFields::KovetkezohozTartozo, belongs}, {BillFields::KezdoDatum, start},
+        {BillFields::Fizetendo, payable}, {BillFields::ArkategoriaIKorrigalt, categoryI},
+        {BillFields::ArkategoriaII, categoryII}};
+}
+
+// A bill of its own on the chart, and one that belongs to the next bill.
+inline Bill plain(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
+{
+    return chartBill(QString(), QStringLiteral("0"), start, payable, categoryI, categoryII);
+}
+
+inline Bill marked(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
+{
+    return chartBill(QString(), QStringLiteral("1"), start, payable, categoryI, categoryII);
+}
+
 } // namespace BillFiles

@@ -183,13 +183,11 @@ void DataGrid::userMovedTo(const QModelIndex &current)
     if (m_following || !m_userMoving || !current.isValid())
         return;
     m_model.moveToRow(current.row());
-    m_pressMoved = true;
 }
 
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     m_userMoving = true;
-    m_pressMoved = false;
     UiGuard::quietly([&] { QTableView::mousePressEvent(event); });
     m_userMoving = false;
 }

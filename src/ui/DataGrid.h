@@ -83,5 +83,4 @@ private:
     QList<int> m_startingWidths;
     bool m_userMoving = false;
     bool m_following = false;
-    bool m_pressMoved = false;
 };

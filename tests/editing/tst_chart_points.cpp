@@ -6,28 +6,12 @@
 #include <QtTest>
 
 using BillFiles::Bill;
+using BillFiles::chartBill;
+using BillFiles::marked;
+using BillFiles::plain;
 namespace F = BillFields;
 
 namespace {
-
-// A bill for the chart: "Státusz", "Következőhöz tartozó", "Kezdő dátum",
-// "Fizetendő", "I.árkategória korrigált", "II.árkategória".
-Bill chartBill(const QString &status, const QString &belongs, const QString &start, const QString &payable,
-    const QString &categoryI, const QString &categoryII)
-{
-    return {{F::Statusz, status}, {F::KovetkezohozTartozo, belongs}, {F::KezdoDatum, start}, {F::Fizetendo, payable},
-        {F::ArkategoriaIKorrigalt, categoryI}, {F::ArkategoriaII, categoryII}};
-}
-
-Bill plain(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
-{
-    return chartBill(QString(), QStringLiteral("0"), start, payable, categoryI, categoryII);
-}
-
-Bill marked(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
-{
-    return chartBill(QString(), QStringLiteral("1"), start, payable, categoryI, categoryII);
-}
 
 Bill skipped(const QString &status)
 {

@@ -22,26 +22,12 @@
 #include <QtTest>
 
 using BillFiles::Bill;
+using BillFiles::chartBill;
+using BillFiles::marked;
+using BillFiles::plain;
 namespace F = BillFields;
 
 namespace {
-
-Bill chartBill(const QString &status, const QString &belongs, const QString &start, const QString &payable,
-    const QString &categoryI, const QString &categoryII)
-{
-    return {{F::Statusz, status}, {F::KovetkezohozTartozo, belongs}, {F::KezdoDatum, start}, {F::Fizetendo, payable},
-        {F::ArkategoriaIKorrigalt, categoryI}, {F::ArkategoriaII, categoryII}};
-}
-
-Bill plain(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
-{
-    return chartBill(QString(), QStringLiteral("0"), start, payable, categoryI, categoryII);
-}
-
-Bill marked(const QString &start, const QString &payable, const QString &categoryI, const QString &categoryII)
-{
-    return chartBill(QString(), QStringLiteral("1"), start, payable, categoryI, categoryII);
-}
 
 Bill settlement(const QString &start)
 {
