@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing (Debian packages), builds, then starts the program
-# ("run") or runs every test ("test").
+# ("run") or runs every test ("test"). The tests include a bounded run of the
+# fuzz targets, built with clang under the sanitizers in build-fuzz/.
 set -eu
 
 usage() {
@@ -13,6 +14,9 @@ case "$1" in run | test) ;; *) usage ;; esac
 cd "$(dirname "$0")/.."
 
 packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n desktop-file-utils appstream"
+if [ "$1" = test ]; then
+    packages="$packages clang libclang-rt-14-dev"
+fi
 missing=""
 for package in $packages; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -36,5 +40,12 @@ cmake --build build --parallel "$jobs"
 if [ "$1" = run ]; then
     exec build/bin/kalvinor
 fi
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+
+# Only the fuzz targets and the data layer they read through; the rest of
+# the program is tested above.
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVINOR_FUZZ=ON
+cmake --build build-fuzz --parallel "$jobs" --target fuzz_csv fuzz_settings fuzz_numbers
+cd build-fuzz
+ctest --output-on-failure --parallel "$jobs" -R '^fuzz_'
+
