@@ -221,17 +221,44 @@ private Q_SLOTS:
     }
 
     // The window comes up offscreen and keeps running until it is closed.
+    // Started through the launcher link with the sample, it must find its
+    // program folder: the bill file it opens is locked, and the settings file
+    // beside the program remembers it.
     void windowStarts()
     {
+        const QString sample = inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"));
         QProcessEnvironment env = plainEnvironment(m_home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The sample's dates are written the Hungarian way.
+        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(inPrefix(QStringLiteral("kalvinor")), {});
+        process.start(inHome(QStringLiteral(".local/bin/kalvinor")), {sample});
         QVERIFY(process.waitForStarted());
         QVERIFY2(!process.waitForFinished(1500), qPrintable(process.readAllStandardError()));
+        QTRY_VERIFY(QFileInfo::exists(sample + QStringLiteral(".lock")));
+        QTRY_VERIFY2(firstLineStarting(readFile(inPrefix(QStringLiteral("kalvinor.ini"))), "LastDB=")
+                         == QStringLiteral("LastDB=") + sample + u'\r',
+            qPrintable(QString::fromUtf8(readFile(inPrefix(QStringLiteral("kalvinor.ini"))))));
         process.kill();
         process.waitForFinished();
+    }
+
+    // The discount file is looked up beside the program, also when it is
+    // started through the launcher link: the sample's year gets its period
+    // and allowance from the installed discount file.
+    void discountFileFoundThroughTheLink()
+    {
+        QProcessEnvironment env = plainEnvironment(m_home);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
+        const Run result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
+            {QStringLiteral("summary"), inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"))}, env);
+        const QStringList lines = result.out.split(u'\n');
+        QVERIFY2(lines.size() >= 2, qPrintable(result.out + result.err));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")),
+            qPrintable(lines.at(1)));
     }
 
     // A reinstall replaces the program but keeps what the user and the
