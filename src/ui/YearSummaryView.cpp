@@ -145,15 +145,18 @@ private:
     QStringList m_hints;
 };
 
-// The narrowest width that holds a title in two lines broken between words.
-int twoLineWidth(const QString &title, const QFontMetrics &metrics)
+constexpr int kTitleLines = 3;
+
+// The narrowest width that holds a title in at most `lines` lines broken
+// between words.
+int wrappedWidth(const QStringList &words, qsizetype from, int lines, const QFontMetrics &metrics)
 {
-    const QStringList words = title.split(u' ');
-    int best = metrics.horizontalAdvance(title);
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        const int first = metrics.horizontalAdvance(words.mid(0, i).join(u' '));
-        const int second = metrics.horizontalAdvance(words.mid(i).join(u' '));
-        best = std::min(best, std::max(first, second));
+    int best = metrics.horizontalAdvance(words.mid(from).join(u' '));
+    if (lines <= 1)
+        return best;
+    for (qsizetype i = from + 1; i < words.size(); ++i) {
+        const int first = metrics.horizontalAdvance(words.mid(from, i - from).join(u' '));
+        best = std::min(best, std::max(first, wrappedWidth(words, i, lines - 1, metrics)));
     }
     return best;
 }
@@ -199,10 +202,10 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
     QHeaderView *header = m_grid->horizontalHeader();
-    // Long titles take two lines instead of widening every column.
+    // Long titles take a few lines instead of widening every column.
     header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
     header->setTextElideMode(Qt::ElideNone);
-    header->setMinimumHeight(2 * header->fontMetrics().lineSpacing() + 10);
+    header->setMinimumHeight(kTitleLines * header->fontMetrics().lineSpacing() + 8);
     header->setStretchLastSection(true);
     header->setSectionsClickable(false);
 
@@ -314,17 +317,16 @@ void YearSummaryView::setSummary(const YearSummary &summary)
 void YearSummaryView::fitColumns()
 {
     const QFontMetrics titles = m_grid->horizontalHeader()->fontMetrics();
-    const QFontMetrics texts = m_grid->fontMetrics();
-    const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 12;
+    // The header's margins and a little air: the default window holds
+    // every column but the note whole.
+    const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 2;
     for (int column = 0; column < ColumnCount; ++column) {
-        int width = twoLineWidth(columnTitles().at(column), titles);
+        int width = wrappedWidth(columnTitles().at(column).split(u' '), 0, kTitleLines, titles) + padding;
         // The note may be long; it takes the room left over and shows the
         // rest as a hint.
-        if (column != Note) {
-            for (int row = 0; row < m_model->rowCount(); ++row)
-                width = std::max(width, texts.horizontalAdvance(m_model->index(row, column).data().toString()));
-        }
-        m_grid->setColumnWidth(column, width + padding);
+        if (column != Note)
+            width = std::max(width, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(column));
+        m_grid->setColumnWidth(column, width);
     }
 }
 
@@ -361,8 +363,12 @@ void YearSummaryView::drawNewest(const YearRow *row)
     if (!drawn)
         return;
 
-    // The year is file text; chart titles are markup.
-    m_chart->setTitle(QStringLiteral("Kedvezmény éve: %1").arg(row->year).toHtmlEscaped());
+    // The forecast's note stands here whole, where the table's last column
+    // may have to shorten it. The year is file text; chart titles are markup.
+    QString title = QStringLiteral("Kedvezmény éve: %1").arg(row->year);
+    if (!row->forecast.note.isEmpty())
+        title += QStringLiteral(" – ") + row->forecast.note;
+    m_chart->setTitle(title.toHtmlEscaped());
 
     QDate first;
     QDate last;
@@ -411,7 +417,7 @@ void YearSummaryView::drawNewest(const YearRow *row)
     }
     if (!forecast.isEmpty()) {
         add(lineSeries(QStringLiteral("summaryForecast"), QStringLiteral("Előrejelzés")), forecast,
-            QPen(blue, 2, Qt::DashLine));
+            QPen(QColor(0xef, 0x6c, 0x00), 2, Qt::DashLine));
     }
     add(lineSeries(QStringLiteral("summaryZero"), QStringLiteral("Nulla")),
         {QPointF(dayX(first), 0), QPointF(dayX(last), 0)}, QPen(QColor(96, 96, 96), 1));

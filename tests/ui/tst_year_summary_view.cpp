@@ -181,14 +181,17 @@ private Q_SLOTS:
 
         QCOMPARE(f.shownRows(), rows);
         QVERIFY(f.view.emptyLabel()->isHidden());
-        // Every figure and date whole in its column; the note takes the rest.
+        // Every figure and date whole in its column, and all of them in the
+        // window's default width; the note takes the rest.
         const QTableView *grid = f.view.grid();
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            for (int column = 0; column + 1 < grid->model()->columnCount(); ++column) {
-                const QString text = grid->model()->index(row, column).data().toString();
-                QVERIFY2(grid->fontMetrics().horizontalAdvance(text) < grid->columnWidth(column), qPrintable(text));
-            }
+        const QAbstractItemView *cells = grid;
+        int widths = 0;
+        for (int column = 0; column + 1 < grid->model()->columnCount(); ++column) {
+            QVERIFY2(
+                cells->sizeHintForColumn(column) <= grid->columnWidth(column), qPrintable(QString::number(column)));
+            widths += grid->columnWidth(column);
         }
+        QVERIFY(widths < grid->viewport()->width());
         const QModelIndex figure = grid->model()->index(0, 7);
         QVERIFY(figure.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
         QVERIFY(!(grid->model()->flags(figure) & Qt::ItemIsEditable));
@@ -212,7 +215,8 @@ private Q_SLOTS:
         for (QAbstractSeries *series : f.view.chart()->series())
             names << series->name();
         QCOMPARE(names, (QStringList{"Valós kedvezmény maradék", "Előrejelzés", "Nulla", "Időszak vége"}));
-        QCOMPARE(f.view.chart()->title(), QStringLiteral("Kedvezmény éve: 2024"));
+        QCOMPARE(
+            f.view.chart()->title(), QStringLiteral("Kedvezmény éve: 2024 – Nincs előző év, az idei átlag alapján."));
 
         // The newest year, 2024, however late the 2022 bill comes.
         QLineSeries *real = f.series("Valós kedvezmény maradék");
@@ -301,7 +305,8 @@ private Q_SLOTS:
         QCOMPARE(rendered(model->index(0, 14).data(Qt::ToolTipRole).toString()),
             QStringLiteral("A kedvezmény éve nincs az alapbeállításoknál.\n1. számla (2024. 08. 01.): a „Fizetendő” "
                            "mező nem szám: „<i>12</i>”"));
-        QCOMPARE(rendered(f.view.chart()->title()), QStringLiteral("Kedvezmény éve: <b>2024</b>"));
+        QCOMPARE(rendered(f.view.chart()->title()),
+            QStringLiteral("Kedvezmény éve: <b>2024</b> – A kedvezmény éve nincs az alapbeállításoknál."));
         for (int column = 0; column < model->columnCount() - 1; ++column)
             QVERIFY(!model->index(0, column).data(Qt::ToolTipRole).isValid());
     }
