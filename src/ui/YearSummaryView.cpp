@@ -338,9 +338,11 @@ void YearSummaryView::fitTableHeight()
     const int shownRows = std::clamp(m_model->rowCount(), 1, 4);
     int wanted = m_grid->horizontalHeader()->minimumHeight()
         + shownRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth();
-    if (m_grid->horizontalScrollBar()->isVisible() || m_grid->horizontalHeader()->length() > m_grid->width())
+    if (m_grid->horizontalHeader()->length() > m_grid->viewport()->width())
         wanted += m_grid->horizontalScrollBar()->sizeHint().height();
-    if (m_empty->isVisible())
+    // isVisible() is false while the tab is hidden; isHidden() tells what
+    // setSummary chose.
+    if (!m_empty->isHidden())
         wanted += m_empty->sizeHint().height();
     const int total = std::max(m_splitter->height(), 200);
     const int table = std::min(wanted, total / 2);

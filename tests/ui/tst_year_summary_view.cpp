@@ -192,6 +192,10 @@ private Q_SLOTS:
             widths += grid->columnWidth(column);
         }
         QVERIFY(widths < grid->viewport()->width());
+        // Each year in sight above a chart that has the most of the height.
+        const int last = grid->model()->rowCount() - 1;
+        QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= grid->viewport()->height());
+        QVERIFY(f.view.chartView()->height() > 2 * grid->height());
         const QModelIndex figure = grid->model()->index(0, 7);
         QVERIFY(figure.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
         QVERIFY(!(grid->model()->flags(figure) & Qt::ItemIsEditable));
