@@ -194,7 +194,8 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
         redrawShownTab();
     };
     // The summary reads the discount table too, and a deleted bill does not
-    // rebuild the chart. Neither table changes while the summary is shown.
+    // rebuild the chart. Both tables are edited on other tabs, so marking the
+    // summary is enough: it is rebuilt when its tab is shown.
     auto summaryReads = [this](CsvTable &, const TableEvent &event) {
         using K = TableEvent::Kind;
         if (event.kind == K::RowStored || event.kind == K::RowRemoved || event.kind == K::Opened
