@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the README's pictures of the window: the computed sample bill file on
-# the "Számlák" and "Grafikon" tabs, under a virtual X server, in Hungarian.
+# the "Számlák", "Grafikon" and "Összesítő" tabs, under a virtual X server, in
+# Hungarian.
 # Needs a build (sh tools/build.sh test) and xvfb, xdotool and imagemagick.
 # Usage: sh tools/screenshots.sh [OUTPUT_FOLDER]   (default: docs)
 set -eu
@@ -37,6 +38,9 @@ shoot szamlak.png "$2"
 xdotool mousemove 434 119 click 1
 sleep 2
 shoot grafikon.png "$2"
+xdotool mousemove 513 119 click 1
+sleep 2
+shoot osszesito.png "$2"
 kill "$pid"
 SHOOT
 xvfb-run -a -s "-screen 0 1280x720x24" sh "$work/shoot.sh" "$work" "$out"

@@ -12,6 +12,8 @@
 #include "SplitHelper.h"
 #include "Tmanualfrm.h"
 #include "UiGuard.h"
+#include "YearSummary.h"
+#include "YearSummaryView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,22 +174,37 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     (new QVBoxLayout(TabSheet2))->addWidget(Chart1);
     TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
     PageControl1->addTab(TabSheet2, QStringLiteral("Grafikon"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    summaryView = new YearSummaryView(forms, TabSheet3);
+    summaryView->setObjectName(QStringLiteral("summaryView"));
+    (new QVBoxLayout(TabSheet3))->addWidget(summaryView);
+    TabSheet3->layout()->setContentsMargins(0, 0, 0, 0);
+    PageControl1->addTab(TabSheet3, QStringLiteral("Összesítő"));
     PageControl1->setCurrentIndex(0);
     buildBottom();
     layout->addWidget(Splitter1, 1);
     buildMenus();
 
-    // The chart is drawn when it can be seen: with a long bill file drawing
-    // takes a while, and every store rebuilds the point lists.
+    // The chart and the summary are drawn when they can be seen: with a long
+    // bill file drawing takes a while, and every store rebuilds the point lists.
     m_workspace.chartChanged = [this] {
         m_chartStale = true;
-        if (PageControl1->currentWidget() == TabSheet2)
-            redrawChart();
+        m_summaryStale = true;
+        redrawShownTab();
     };
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl1->currentWidget() == TabSheet2 && m_chartStale)
-            redrawChart();
-    });
+    // The summary reads the discount table too, and a deleted bill does not
+    // rebuild the chart. Both tables are edited on other tabs, so marking the
+    // summary is enough: it is rebuilt when its tab is shown.
+    auto summaryReads = [this](CsvTable &, const TableEvent &event) {
+        using K = TableEvent::Kind;
+        if (event.kind == K::RowStored || event.kind == K::RowRemoved || event.kind == K::Opened
+            || event.kind == K::Closed)
+            m_summaryStale = true;
+    };
+    m_billObserver = m_workspace.CsvData1().observe(summaryReads);
+    m_discountObserver = m_workspace.CSVData2().observe(summaryReads);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &Tmainfrm::redrawShownTab);
     m_workspace.statusBarChanged = [this] { statusPanel->setText(m_workspace.statusBarPath()); };
     connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
     connect(&m_workspace.errorlog(), &ErrorLog::cleared, errorlog, &QPlainTextEdit::clear);
@@ -444,6 +461,23 @@ void Tmainfrm::redrawChart()
     UiGuard::toErrorLog(m_workspace.errorlog(),
         [this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
     QApplication::restoreOverrideCursor();
+}
+
+void Tmainfrm::redrawSummary()
+{
+    m_summaryStale = false;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    UiGuard::toErrorLog(m_workspace.errorlog(),
+        [this] { summaryView->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); });
+    QApplication::restoreOverrideCursor();
+}
+
+void Tmainfrm::redrawShownTab()
+{
+    if (PageControl1->currentWidget() == TabSheet2 && m_chartStale)
+        redrawChart();
+    else if (PageControl1->currentWidget() == TabSheet3 && m_summaryStale)
+        redrawSummary();
 }
 
 // ---- start-up and the top panel --------------------------------------------

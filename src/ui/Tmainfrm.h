@@ -25,6 +25,7 @@ class QTabWidget;
 class QToolButton;
 class RecordNavigator;
 class SplitHelper;
+class YearSummaryView;
 
 // The main window. It lays out the controls and forwards their events to
 // the workspace and the lifecycle below it; each handler is a few lines.
@@ -64,6 +65,7 @@ public:
     QWidget *tab1;
     QWidget *TabSheet1;
     QWidget *TabSheet2;
+    QWidget *TabSheet3;
     QLabel *Label1;
     QLabel *version;
     QPlainTextEdit *description;
@@ -80,6 +82,7 @@ public:
     DataGrid *grid1;
     SplitHelper *splitHelper;
     ConsumptionChart *Chart1;
+    YearSummaryView *summaryView;
     QSplitter *Splitter1;
     QPlainTextEdit *errorlog;
     QStatusBar *StatusBar1;
@@ -125,6 +128,9 @@ private:
     void rememberSelectedBill();
     void keepOnScreen();
     void redrawChart();
+    void redrawSummary();
+    // Rebuilds what a shown tab draws from the bill file when it is stale.
+    void redrawShownTab();
 
     BillWorkspace m_workspace;
     BillFileLifecycle m_lifecycle;
@@ -134,4 +140,8 @@ private:
     QString m_commandLineBillFile;
     bool m_shown = false;
     bool m_chartStale = false;
+    bool m_summaryStale = true;
+    // Either table's stores, deletions, opening and closing make the summary stale.
+    ObserverHandle m_billObserver;
+    ObserverHandle m_discountObserver;
 };

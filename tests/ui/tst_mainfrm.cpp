@@ -13,11 +13,13 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "Tmainfrm.h"
+#include "YearSummaryView.h"
 #include <QDialog>
 
 #include <QAction>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +30,7 @@
 #include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,23 @@ QByteArray monthlyBills(int count, int closed = 0)
             {F::ArkategoriaII, "5"}, {F::Fizetendo, QString::number(i * 100)}});
     }
     return BillFiles::content(bills);
+}
+
+// Bills of discount year 2024, one a month, each read at its end.
+QList<BillFiles::Bill> yearBills(int count)
+{
+    QList<BillFiles::Bill> bills;
+    for (int i = 1; i <= count; ++i) {
+        const QString month = QStringLiteral("%1").arg(i + 7, 2, 10, QChar(u'0'));
+        bills.append({{F::KezdoDatum, QStringLiteral("2024. %1. 01.").arg(month)},
+            {F::ZaroDatum, QStringLiteral("2024. %1. 20.").arg(month)},
+            {F::OraallasDatum, QStringLiteral("2024. %1. 20.").arg(month)}, {F::KedvezmenyEve, "2024"},
+            {F::Lezart, "0"}, {F::KedvezmenyNyito, "0"}, {F::KedvezmenyZaro, "0"}, {F::Befizetett, "0"},
+            {F::KovetkezohozTartozo, "0"}, {F::ArkategoriaIKorrigalt, "10"}, {F::ArkategoriaII, "5"},
+            {F::Fizetendo, "100"}, {F::ValosKedvezmenyesFogyasztas, "100"},
+            {F::KedvezmenyMaradekValos, QString::number(63645 - 100 * i)}, {F::KedvezmenyMaradekMvm, "0"}});
+    }
+    return bills;
 }
 
 // A program folder of its own and the window on it.
@@ -147,7 +167,11 @@ private Q_SLOTS:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, (QStringList{"A programról...", "Alapbeállítások", "Számlák", "Segédletek", "Grafikon"}));
+        QCOMPARE(captions,
+            (QStringList{"A programról...", "Alapbeállítások", "Számlák", "Segédletek", "Grafikon", "Összesítő"}));
+        QCOMPARE(tabs->widget(5), frm.findChild<QWidget *>(QStringLiteral("TabSheet3")));
+        QVERIFY(frm.TabSheet3->isAncestorOf(frm.findChild<QTableView *>(QStringLiteral("summaryGrid"))));
+        QVERIFY(frm.TabSheet3->isAncestorOf(frm.findChild<QChartView *>(QStringLiteral("summaryChart"))));
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(frm.findChild<QLabel *>(QStringLiteral("version"))->text(), QStringLiteral("1.0.0.0"));
         QCOMPARE(frm.Label1->text(), QStringLiteral("Dorlomat kalkulátor részszámlás ügyfeleknek"));
@@ -463,6 +487,75 @@ private Q_SLOTS:
         w.prompts.saveFileNames = {w.file(QStringLiteral("ures"))};
         w.frm->newbtnClick();
         QCOMPARE(bars(), 0);
+    }
+
+    void summaryTabFollowsStoresAndFiles()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(2))));
+        w.start();
+        Tmainfrm &frm = *w.frm;
+        const QAbstractItemModel *grid = frm.summaryView->grid()->model();
+        auto cell = [grid](int column) { return grid->index(0, column).data().toString(); };
+        auto lines = [&frm] { return frm.summaryView->chart()->series().size(); };
+        auto storeBill = [&w](const QString &start) {
+            w.table().append();
+            w.table().fieldByName(F::KezdoDatum).setText(start);
+            w.table().fieldByName(F::ZaroDatum).setText(start);
+            w.table().fieldByName(F::KedvezmenyEve).setText(QStringLiteral("2024"));
+            w.table().fieldByName(F::Fizetendo).setText(QStringLiteral("100"));
+            w.table().fieldByName(F::ArkategoriaIKorrigalt).setText(QStringLiteral("1"));
+            w.table().fieldByName(F::ArkategoriaII).setText(QStringLiteral("2"));
+            w.table().post();
+        };
+        // Not computed before it is shown.
+        QCOMPARE(grid->rowCount(), 0);
+        frm.PageControl1->setCurrentWidget(frm.TabSheet3);
+        QCOMPARE(w.logLines(), QStringList());
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(cell(3), QStringLiteral("63645"));
+        QCOMPARE(cell(4), QStringLiteral("2"));
+        QCOMPARE(cell(9), QStringLiteral("63445"));
+        QCOMPARE(lines(), 4);
+
+        // A store rebuilds it while it is shown.
+        storeBill(QStringLiteral("2024. 10. 01."));
+        QCOMPARE(cell(4), QStringLiteral("3"));
+
+        // Hidden, it waits for the tab: bill stores and deletions and
+        // discount stores all count.
+        frm.PageControl1->setCurrentWidget(frm.tab1);
+        storeBill(QStringLiteral("2024. 11. 01."));
+        w.ws().CSVData2().first();
+        w.ws().CSVData2().edit();
+        w.ws().CSVData2().fieldByName(QStringLiteral("Mennyiség")).setText(QStringLiteral("1000"));
+        w.ws().CSVData2().post();
+        QCOMPARE(cell(4), QStringLiteral("3"));
+        QCOMPARE(cell(3), QStringLiteral("63645"));
+        frm.PageControl1->setCurrentWidget(frm.TabSheet3);
+        QCOMPARE(cell(4), QStringLiteral("4"));
+        QCOMPARE(cell(3), QStringLiteral("1000"));
+        frm.PageControl1->setCurrentWidget(frm.tab1);
+        w.table().last();
+        w.table().remove();
+        frm.PageControl1->setCurrentWidget(frm.TabSheet3);
+        QCOMPARE(cell(4), QStringLiteral("3"));
+
+        // Another file, then an empty new one, while it is shown.
+        const QString other = w.file(QStringLiteral("masik.csv"));
+        QVERIFY(writeFile(other, monthlyBills(2)));
+        w.prompts.openFileNames = {other};
+        frm.openbtnClick();
+        QCOMPARE(cell(0), QString());
+        QCOMPARE(cell(4), QStringLiteral("2"));
+        QCOMPARE(lines(), 0);
+        w.prompts.saveFileNames = {w.file(QStringLiteral("ures"))};
+        frm.newbtnClick();
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(frm.summaryView->emptyLabel()->text(), QStringLiteral("A számlafájlban nincs számla."));
+        QVERIFY(frm.summaryView->emptyLabel()->isVisible());
+        QCOMPARE(w.logLines(), QStringList());
     }
 
     void fileTextIsShownAsItStands()

@@ -1,0 +1,444 @@
+#include "YearSummaryView.h"
+
+#include "UiGuard.h"
+#include "YearSummary.h"
+
+#include <QAbstractTableModel>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum Column {
+    Year,
+    PeriodStart,
+    PeriodEnd,
+    Allowance,
+    BillCount,
+    CategoryI,
+    CategoryII,
+    Payable,
+    Paid,
+    RemainingReal,
+    RemainingMvm,
+    RealDiscounted,
+    LastReading,
+    RunsOut,
+    Note,
+    ColumnCount
+};
+
+bool isNumberColumn(int column)
+{
+    return column >= Allowance && column <= RealDiscounted;
+}
+
+QString numberText(const std::optional<double> &value, const LocaleForms &forms)
+{
+    // A sum can overflow; it shows as no figure rather than failing the table.
+    if (!value || !std::isfinite(*value))
+        return {};
+    return forms.fromNumber(*value);
+}
+
+QString dateText(const QDate &day, const LocaleForms &forms)
+{
+    return day.isValid() ? forms.fromDateTime(QDateTime(day, QTime(0, 0), Qt::UTC)) : QString();
+}
+
+QString noteText(const YearRow &row)
+{
+    QString text = row.forecast.note;
+    const QString problems = row.problems.join(QStringLiteral("; "));
+    if (!text.isEmpty() && !problems.isEmpty())
+        text += u' ';
+    return text + problems;
+}
+
+// The note with one problem a line; a file with many broken bills would
+// otherwise make a hint taller than the screen.
+QString noteHint(const YearRow &row)
+{
+    constexpr qsizetype kMostLines = 20;
+    QStringList lines;
+    if (!row.forecast.note.isEmpty())
+        lines << row.forecast.note;
+    lines << row.problems.mid(0, kMostLines);
+    if (row.problems.size() > kMostLines)
+        lines << QStringLiteral("… további %1 hiba").arg(row.problems.size() - kMostLines);
+    return lines.join(u'\n');
+}
+
+// Texts from the bill file are never markup: escaped, a hint shows them as
+// they stand.
+QString plainHint(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>")
+        .arg(text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
+
+class SummaryModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(const QList<QStringList> &rows, const QStringList &hints)
+    {
+        beginResetModel();
+        m_rows = rows;
+        m_hints = hints;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const QString &text = m_rows.at(index.row()).value(index.column());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return text;
+        case Qt::ToolTipRole:
+            return index.column() == Note ? plainHint(m_hints.value(index.row())) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(
+                Qt::AlignVCenter | (isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+            return YearSummaryView::columnTitles().value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QList<QStringList> m_rows;
+    QStringList m_hints;
+};
+
+constexpr int kTitleLines = 3;
+
+// The narrowest width that holds a title in at most `lines` lines broken
+// between words.
+int wrappedWidth(const QStringList &words, qsizetype from, int lines, const QFontMetrics &metrics)
+{
+    int best = metrics.horizontalAdvance(words.mid(from).join(u' '));
+    if (lines <= 1)
+        return best;
+    for (qsizetype i = from + 1; i < words.size(); ++i) {
+        const int first = metrics.horizontalAdvance(words.mid(from, i - from).join(u' '));
+        best = std::min(best, std::max(first, wrappedWidth(words, i, lines - 1, metrics)));
+    }
+    return best;
+}
+
+qreal dayX(const QDate &day)
+{
+    // The axis shows local times: local midnight is the day itself.
+    return qreal(day.startOfDay().toMSecsSinceEpoch());
+}
+
+QLineSeries *lineSeries(const QString &objectName, const QString &name)
+{
+    auto *series = new QLineSeries;
+    series->setObjectName(objectName);
+    series->setName(name);
+    return series;
+}
+
+} // namespace
+
+YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
+    : QWidget(parent)
+    , m_forms(forms)
+    , m_model(new SummaryModel(this))
+    , m_chart(new QChart)
+    , m_dateAxis(new QDateTimeAxis)
+    , m_valueAxis(new QValueAxis)
+{
+    m_empty = new QLabel;
+    m_empty->setObjectName(QStringLiteral("summaryEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setWordWrap(true);
+    m_empty->setContentsMargins(6, 4, 6, 4);
+    m_empty->hide();
+
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("summaryGrid"));
+    m_grid->setAccessibleName(QStringLiteral("summaryGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    QHeaderView *header = m_grid->horizontalHeader();
+    // Long titles take a few lines instead of widening every column.
+    header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setTextElideMode(Qt::ElideNone);
+    header->setMinimumHeight(kTitleLines * header->fontMetrics().lineSpacing() + 8);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(false);
+
+    m_chart->setLocale(m_forms.locale());
+    m_chart->setLocalizeNumbers(true);
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    QFont titleFont = m_chart->titleFont();
+    titleFont.setBold(true);
+    m_chart->setTitleFont(titleFont);
+    m_dateAxis->setFormat(m_forms.shortDateFormat());
+    m_valueAxis->setTitleText(QStringLiteral("Kedvezmény maradék"));
+    m_valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    QFont axisTitle = m_valueAxis->titleFont();
+    axisTitle.setPointSizeF(axisTitle.pointSizeF() - 1);
+    m_valueAxis->setTitleFont(axisTitle);
+    m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
+
+    m_view = new QChartView(m_chart);
+    m_view->setObjectName(QStringLiteral("summaryChart"));
+    m_view->setAccessibleName(QStringLiteral("summaryChart"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { UiGuard::quietly([this] { updateDateTicks(); }); });
+
+    auto *top = new QWidget;
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(m_empty);
+    topLayout->addWidget(m_grid, 1);
+
+    m_splitter = new QSplitter(Qt::Vertical);
+    m_splitter->setObjectName(QStringLiteral("summarySplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(top);
+    m_splitter->addWidget(m_view);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_userSized = true; });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    setSummary(YearSummary());
+}
+
+const QStringList &YearSummaryView::columnTitles()
+{
+    static const QStringList titles = {
+        QStringLiteral("Év"),
+        QStringLiteral("Időszak kezdete"),
+        QStringLiteral("Időszak vége"),
+        QStringLiteral("Éves kedvezményes mennyiség"),
+        QStringLiteral("Számlák"),
+        QStringLiteral("I.árkategória korrigált"),
+        QStringLiteral("II.árkategória"),
+        QStringLiteral("Fizetendő"),
+        QStringLiteral("Befizetett"),
+        QStringLiteral("Kedvezmény maradék valós"),
+        QStringLiteral("Kedvezmény maradék MVM szerint"),
+        QStringLiteral("Valós kedvezményes fogyasztás"),
+        QStringLiteral("Utolsó óraállás"),
+        QStringLiteral("Kifogyás várható napja"),
+        QStringLiteral("Megjegyzés"),
+    };
+    return titles;
+}
+
+QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms)
+{
+    QString runsOut;
+    switch (row.forecast.outcome) {
+    case YearForecast::Outcome::RunsOut:
+        runsOut = dateText(row.forecast.day, forms);
+        break;
+    case YearForecast::Outcome::Lasts:
+        runsOut = row.forecast.text();
+        break;
+    case YearForecast::Outcome::None:
+        break;
+    }
+    return {row.year, dateText(row.periodStart, forms), dateText(row.periodEnd, forms),
+        numberText(row.allowance, forms), QString::number(row.billCount), numberText(row.categoryI, forms),
+        numberText(row.categoryII, forms), numberText(row.payable, forms), numberText(row.paid, forms),
+        numberText(row.remainingReal, forms), numberText(row.remainingMvm, forms),
+        numberText(row.realDiscounted, forms), dateText(row.lastReading, forms), runsOut, noteText(row)};
+}
+
+void YearSummaryView::setSummary(const YearSummary &summary)
+{
+    QList<QStringList> rows;
+    QStringList hints;
+    for (const YearRow &row : summary.rows) {
+        rows << cells(row, m_forms);
+        hints << noteHint(row);
+    }
+    static_cast<SummaryModel *>(m_model)->setRows(rows, hints);
+    m_empty->setText(summary.rows.isEmpty() ? summary.emptyReason : QString());
+    m_empty->setVisible(summary.rows.isEmpty() && !summary.emptyReason.isEmpty());
+    fitColumns();
+    fitTableHeight();
+    drawNewest(summary.newest());
+}
+
+void YearSummaryView::fitColumns()
+{
+    const QFontMetrics titles = m_grid->horizontalHeader()->fontMetrics();
+    // The header's margins and a little air: the default window holds
+    // every column but the note whole.
+    const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 2;
+    for (int column = 0; column < ColumnCount; ++column) {
+        int width = wrappedWidth(columnTitles().at(column).split(u' '), 0, kTitleLines, titles) + padding;
+        // The note may be long; it takes the room left over and shows the
+        // rest as a hint.
+        if (column != Note)
+            width = std::max(width, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(column));
+        m_grid->setColumnWidth(column, width);
+    }
+}
+
+void YearSummaryView::fitTableHeight()
+{
+    if (m_userSized)
+        return;
+    // Room for the titles and a few years; more scroll.
+    const int shownRows = std::clamp(m_model->rowCount(), 1, 4);
+    int wanted = m_grid->horizontalHeader()->minimumHeight()
+        + shownRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth();
+    if (m_grid->horizontalHeader()->length() > m_grid->viewport()->width())
+        wanted += m_grid->horizontalScrollBar()->sizeHint().height();
+    // isVisible() is false while the tab is hidden; isHidden() tells what
+    // setSummary chose.
+    if (!m_empty->isHidden())
+        wanted += m_empty->sizeHint().height();
+    const int total = std::max(m_splitter->height(), 200);
+    const int table = std::min(wanted, total / 2);
+    m_splitter->setSizes({table, total - table});
+}
+
+void YearSummaryView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTableHeight();
+}
+
+void YearSummaryView::drawNewest(const YearRow *row)
+{
+    m_chart->removeAllSeries();
+    m_chart->setTitle(QString());
+    const bool drawn = row != nullptr && (!row->remainingByDay.isEmpty() || !row->forecastByDay.isEmpty());
+    m_dateAxis->setVisible(drawn);
+    m_valueAxis->setVisible(drawn);
+    if (!drawn)
+        return;
+
+    // The forecast's note stands here whole, where the table's last column
+    // may have to shorten it. The year is file text; chart titles are markup.
+    QString title = QStringLiteral("Kedvezmény éve: %1").arg(row->year);
+    if (!row->forecast.note.isEmpty())
+        title += QStringLiteral(" – ") + row->forecast.note;
+    m_chart->setTitle(title.toHtmlEscaped());
+
+    QDate first;
+    QDate last;
+    double low = 0;
+    double high = 0;
+    auto points = [&](const QList<DayValue> &days) {
+        QList<QPointF> out;
+        for (const DayValue &day : days) {
+            out.append(QPointF(dayX(day.day), day.value));
+            first = first.isValid() ? std::min(first, day.day) : day.day;
+            last = last.isValid() ? std::max(last, day.day) : day.day;
+            low = std::min(low, day.value);
+            high = std::max(high, day.value);
+        }
+        return out;
+    };
+    const QList<QPointF> remaining = points(row->remainingByDay);
+    const QList<QPointF> forecast = points(row->forecastByDay);
+    if (row->periodStart.isValid())
+        first = std::min(first, row->periodStart);
+    if (row->periodEnd.isValid())
+        last = std::max(last, row->periodEnd);
+    if (first == last) {
+        first = first.addDays(-1);
+        last = last.addDays(1);
+    }
+    if (high <= low)
+        high = low + 1;
+    m_dateAxis->setRange(first.startOfDay(), last.startOfDay());
+    m_valueAxis->setRange(low, high);
+    m_valueAxis->applyNiceNumbers();
+    m_valueAxis->setMinorTickCount(0);
+
+    auto add = [this](QLineSeries *series, const QList<QPointF> &data, const QPen &pen) {
+        series->replace(data);
+        m_chart->addSeries(series);
+        series->attachAxis(m_dateAxis);
+        series->attachAxis(m_valueAxis);
+        // After adding: the chart's theme styles a series as it is added.
+        series->setPen(pen);
+    };
+    const QColor blue(0x15, 0x65, 0xc0);
+    if (!remaining.isEmpty()) {
+        add(lineSeries(QStringLiteral("summaryRemaining"), QStringLiteral("Valós kedvezmény maradék")), remaining,
+            QPen(blue, 2.5));
+    }
+    if (!forecast.isEmpty()) {
+        add(lineSeries(QStringLiteral("summaryForecast"), QStringLiteral("Előrejelzés")), forecast,
+            QPen(QColor(0xef, 0x6c, 0x00), 2, Qt::DashLine));
+    }
+    add(lineSeries(QStringLiteral("summaryZero"), QStringLiteral("Nulla")),
+        {QPointF(dayX(first), 0), QPointF(dayX(last), 0)}, QPen(QColor(96, 96, 96), 1));
+    if (row->periodEnd.isValid()) {
+        const qreal x = dayX(row->periodEnd);
+        add(lineSeries(QStringLiteral("summaryPeriodEnd"), QStringLiteral("Időszak vége")),
+            {QPointF(x, m_valueAxis->min()), QPointF(x, m_valueAxis->max())},
+            QPen(QColor(0xc6, 0x28, 0x28), 2, Qt::DotLine));
+    }
+    updateDateTicks();
+}
+
+void YearSummaryView::updateDateTicks()
+{
+    // As many dates as fit side by side, a year's twelve months at most.
+    const qreal width = m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : 800;
+    const QString sample = m_forms.locale().toString(QDate(2000, 12, 28), m_forms.shortDateFormat());
+    const int labelWidth = QFontMetrics(m_dateAxis->labelsFont()).horizontalAdvance(sample) + 24;
+    const int ticks = std::clamp(int(width / labelWidth) + 1, 2, 13);
+    if (m_dateAxis->tickCount() != ticks)
+        m_dateAxis->setTickCount(ticks);
+}
