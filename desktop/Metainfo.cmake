@@ -17,6 +17,11 @@ if(KALVINOR_SCREENSHOT_BASE_URL)
       <caption xml:lang=\"hu\">Mennyiségek és fizetendő összeg számláról számlára</caption>
       <image>${metainfo_base}/grafikon.png</image>
     </screenshot>
+    <screenshot>
+      <caption>Each discount year summed up, and the day its discount runs out</caption>
+      <caption xml:lang=\"hu\">Kedvezményes évek összesítve, és a nap, amikor a kedvezmény elfogy</caption>
+      <image>${metainfo_base}/osszesito.png</image>
+    </screenshot>
   </screenshots>")
 else()
     set(KALVINOR_METAINFO_SCREENSHOTS "")

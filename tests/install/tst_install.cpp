@@ -169,8 +169,10 @@ private Q_SLOTS:
                 QProcessEnvironment::systemEnvironment());
             QVERIFY2(made.status == 0, qPrintable(made.err));
             const QByteArray content = readFile(file);
-            QVERIFY(content.contains("<image>https://example.org/kalvinor/raw/main/docs/szamlak.png</image>"));
-            QVERIFY(content.contains("<image>https://example.org/kalvinor/raw/main/docs/grafikon.png</image>"));
+            for (const char *picture : {"szamlak.png", "grafikon.png", "osszesito.png"})
+                QVERIFY2(content.contains("<image>https://example.org/kalvinor/raw/main/docs/" + QByteArray(picture)
+                             + "</image>"),
+                    picture);
         }
         const Run result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
             QProcessEnvironment::systemEnvironment());
