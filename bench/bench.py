@@ -351,6 +351,8 @@ def megabytes(size):
 
 
 def seconds(value):
+    if value < 0.01:
+        return "%.2f ms" % (value * 1e3)
     return "%.0f ms" % (value * 1e3) if value < 10 else "%.1f s" % value
 
 

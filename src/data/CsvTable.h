@@ -14,6 +14,7 @@
 #include <vector>
 
 class CsvTable;
+class SafeFile;
 
 // A field of the current row, found by name. Valid as long as the table keeps
 // its field list (until it is closed or opened on another file).
@@ -212,11 +213,13 @@ private:
     void notify(TableEvent::Kind kind, int field = -1);
     void notifyRow(TableEvent::Kind kind, int row);
     std::exception_ptr deliver(const TableEvent &event);
-    const Csv::Cell &currentCell(int field) const;
-    const Csv::Cell *viewCell(int row, int field) const;
+    Csv::CellView editCell(int field) const;
+    Csv::CellView currentCell(int field) const;
+    Csv::CellView viewCell(int row, int field) const;
     void startNewRow(int place);
     void writeValue(int field, const char *data, qsizetype length);
-    QByteArray contentBytes() const;
+    // Writes the stored rows through file, opened on fileName.
+    void writeContent(SafeFile &file, const QString &fileName);
     void readFile();
     void beforeRewrite(const QString &fileName);
 
