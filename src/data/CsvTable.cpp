@@ -210,6 +210,36 @@ void CsvTable::notifyRow(TableEvent::Kind kind, int row)
         m_rowEventFailure = failure;
 }
 
+CsvTable::Walk::Walk(CsvTable &table)
+    : m_table(table)
+{
+    ++m_table.m_walks;
+}
+
+CsvTable::Walk::~Walk()
+{
+    if (m_finished)
+        return;
+    --m_table.m_walks;
+    if (m_table.isWalking() || !m_table.isOpen())
+        return;
+    try {
+        m_table.notify(TableEvent::Kind::CurrentChanged);
+    } catch (...) {
+        // The failure that ended the walk is the one that counts.
+    }
+}
+
+void CsvTable::Walk::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    --m_table.m_walks;
+    if (!m_table.isWalking() && m_table.isOpen())
+        m_table.notify(TableEvent::Kind::CurrentChanged);
+}
+
 ObserverHandle CsvTable::observe(Observer observer)
 {
     const int id = m_observers->nextId++;

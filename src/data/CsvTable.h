@@ -203,6 +203,26 @@ public:
 
     [[nodiscard]] ObserverHandle observe(Observer observer);
 
+    // A pass over many rows, such as the chart's walk over every bill.
+    // While one lasts, an observer that only shows the current row may
+    // just check each row it is told of (its failures still fail the move)
+    // and show the row the walk ends on: finish() tells every observer once
+    // more that the current row changed. A walk left by an exception tells
+    // them too, without passing their failures on.
+    class Walk {
+    public:
+        explicit Walk(CsvTable &table);
+        ~Walk();
+        Walk(const Walk &) = delete;
+        Walk &operator=(const Walk &) = delete;
+        void finish();
+
+    private:
+        CsvTable &m_table;
+        bool m_finished = false;
+    };
+    bool isWalking() const { return m_walks > 0; }
+
     // The table errors, with this table's name in front where it belongs.
     AppError tableError(const QString &text) const;
 
@@ -249,4 +269,5 @@ private:
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.
     std::exception_ptr m_rowEventFailure;
+    int m_walks = 0;
 };
