@@ -184,6 +184,7 @@ def main():
         return lambda: run([cli, "resave", path], env)
 
     rows = []
+    extra_rows = []
     scaling = []
     for count in sorted(set(sizes)):
         target = copy(files[count], "resave-%d.csv" % count)
@@ -278,18 +279,24 @@ def main():
             "--benchmark_filter=" + filter_, "--benchmark_format=json"] + list(extra)
         return json.loads(run(command, bench_env, capture=True).output)["benchmarks"]
 
-    def store():
-        found = gbench("^WindowStoreAndChart$", ["--benchmark_min_time=0.5"], ["--bills", files[small]])
-        return found[0]["real_time"] / 1e3  # milliseconds to seconds
+    def stores():
+        found = gbench("^WindowStore(AndChart)?$", ["--benchmark_min_time=0.5"], ["--bills", files[small]])
+        return {b["name"]: b["real_time"] / 1e3 for b in found}  # milliseconds to seconds
 
     print("timing one store in the window...", file=sys.stderr)
-    got = alternate({"store": store, "resave": resave(resave_file)}, args.runs)
-    t_store = median(got["store"])
+    got = alternate({"store": stores, "resave": resave(resave_file)}, args.runs)
+    t_store = median([r["WindowStoreAndChart"] for r in got["store"]])
+    t_store_grid = median([r["WindowStore"] for r in got["store"]])
     t_small_resave = median([r.seconds for r in got["resave"]])
-    rows.append(("one store in the window (type into a cell, click another bill; then the chart's tab "
-                 "shown and the bills' again), %s bills: %s" % ("{:,}".format(small), seconds(t_store)),
+    rows.append(("one store in the window (type into a cell, click another bill: guard, file write, chart walk, "
+                 "grid redraw; then the chart's tab shown, which redraws the chart, and the bills' tab again), "
+                 "%s bills: %s" % ("{:,}".format(small), seconds(t_store)),
                  "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "at most 2x",
                  t_store / t_small_resave, t_store / t_small_resave <= 2, "x"))
+    extra_rows.append(("the same store with the bills' tab left in front (the chart is redrawn when its tab is "
+                       "next shown): %s" % seconds(t_store_grid),
+                       "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "-",
+                       t_store_grid / t_small_resave, True, "x"))
 
     print("opening and scrolling %d bills in the window..." % large, file=sys.stderr)
     scroll = gbench("^WindowOpenAndScroll", files_=["--big", files[large]])[0]
@@ -318,6 +325,8 @@ def main():
     for measure, against, target, value, met, unit in rows:
         shown = value if unit is None else "%.2f%s" % (value, unit)
         print("| %s | %s | %s | %s | %s |" % (measure, against, target, shown, "yes" if met else "**no**"))
+    for measure, against, target, value, met, unit in extra_rows:
+        print("| %s | %s | %s | %.2f%s | - |" % (measure, against, target, value, unit))
     print()
     print("| Bills | File | `resave` | `dd` | Ratio | Peak memory above baseline / file |")
     print("|---|---|---|---|---|---|")
@@ -352,7 +361,7 @@ def megabytes(size):
 
 def seconds(value):
     if value < 0.01:
-        return "%.2f ms" % (value * 1e3)
+        return "%.3g ms" % (value * 1e3)
     return "%.0f ms" % (value * 1e3) if value < 10 else "%.1f s" % value
 
 
