@@ -187,133 +187,250 @@ private:
     QByteArray &m_out;
 };
 
-// Finds the special bytes of a buffer 64 at a time: one bit a byte, so the
-// ordinary bytes of a cell cost nothing one by one.
-class SpecialScan {
-public:
-    SpecialScan(const char *data, qsizetype size)
-        : m_p(data)
-        , m_n(size)
-    {
-    }
-
-    // The first special byte at or after position, or the buffer's size.
-    Q_ALWAYS_INLINE qsizetype next(qsizetype position)
-    {
-        for (;;) {
-            const qsizetype block = position & ~qsizetype(63);
-            if (block >= m_n)
-                return m_n;
-            if (block != m_block)
-                load(block);
-            const quint64 bits = m_bits & (~quint64(0) << (position - block));
-            if (bits)
-                return block + qCountTrailingZeroBits(bits);
-            position = block + 64;
-        }
-    }
-
-private:
-    Q_NEVER_INLINE void load(qsizetype block)
-    {
-        m_block = block;
-        if (block + 64 <= m_n) {
-            m_bits = bitsOf(m_p + block);
-            return;
-        }
-        // The last piece, copied so nothing past the buffer is read.
-        char tail[64] = {};
-        std::memcpy(tail, m_p + block, static_cast<size_t>(m_n - block));
-        m_bits = bitsOf(tail) & ((quint64(1) << (m_n - block)) - 1);
-    }
-
-    static quint64 bitsOf(const char *p)
-    {
-#ifdef __SSE2__
-        quint64 bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-            bits |= quint64(static_cast<quint16>(_mm_movemask_epi8(special))) << (16 * i);
-        }
-        return bits;
-#else
-        quint64 bits = 0;
-        for (int i = 0; i < 64; ++i)
-            bits |= quint64(isSpecial(p[i])) << i;
-        return bits;
-#endif
-    }
-
-    const char *m_p;
-    qsizetype m_n;
-    qsizetype m_block = -1;
-    quint64 m_bits = 0;
-};
-
 inline bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-// The common line at a glance: bare cells and cells in one quoted section
-// without quotes or line breaks inside, exactly fieldCount of them, each as
-// the writer would write it. Sets the line's end and where the next one
-// starts when it is such a line; anything else is left to the reader,
-// which decides it cell by cell (and reports the errors).
-struct LineGlance {
-    qsizetype end = 0;
-    qsizetype next = 0;
-    bool crlf = false;
-};
+// The lines of the rows, 64 bytes at a time: one bit a byte for quotes,
+// commas, line breaks and blanks, and from them, without looking at a cell
+// at a time, which lines are plainly as the writer writes them: bare cells
+// without blanks at their ends, cells in one quoted section that holds a
+// comma (or ends in a blank) and no quote or line break, at most a few
+// dozen bytes to a cell, exactly fieldCount cells. Every other line is left
+// to the reader, which decides it cell by cell and reports the errors; a
+// line is never called plain that is not.
+class LineScan {
+public:
+    struct Line {
+        qsizetype start = 0;
+        qsizetype end = 0; // before the line end
+        qsizetype next = 0; // where the next line starts
+        bool crlf = false;
+        bool plain = false;
+    };
 
-bool glanceAtLine(SpecialScan &scan, const char *p, qsizetype n, qsizetype start, int fieldCount, LineGlance &line)
-{
-    qsizetype cell = start;
-    int cells = 0;
-    for (;;) {
-        qsizetype after;
-        if (cell < n && p[cell] == '"') {
-            bool comma = false;
-            qsizetype close = scan.next(cell + 1);
-            while (close < n && p[close] == ',') {
-                comma = true;
-                close = scan.next(close + 1);
-            }
-            if (close >= n || p[close] != '"')
-                return false; // a line break inside, or never closed
-            const qsizetype length = close - cell - 1;
-            if (length == 0 || length > kMaxFieldBytes)
-                return false;
-            if (!comma && !isBlank(p[cell + 1]) && !isBlank(p[close - 1]))
-                return false; // quotes the writer leaves out
-            after = close + 1;
-            if (after < n && p[after] != ',' && p[after] != '\r' && p[after] != '\n')
-                return false; // a doubled quote, or more after the quotes
-        } else {
-            after = scan.next(cell);
-            if (after < n && p[after] == '"')
-                return false;
-            const qsizetype length = after - cell;
-            if (length > kMaxFieldBytes || (length > 0 && (isBlank(p[cell]) || isBlank(p[after - 1]))))
-                return false;
-        }
-        if (++cells > fieldCount)
-            return false;
-        if (after < n && p[after] == ',') {
-            cell = after + 1;
-            continue;
-        }
-        if (cells != fieldCount)
-            return false;
-        line.end = after;
-        line.crlf = after + 1 < n && p[after] == '\r' && p[after + 1] == '\n';
-        line.next = after >= n ? n : after + (line.crlf ? 2 : 1);
-        return true;
+    LineScan(const char *data, qsizetype size, qsizetype start, int fieldCount)
+        : m_p(data)
+        , m_n(size)
+        , m_fieldCount(fieldCount)
+        , m_lineStart(start)
+        , m_block(start & ~qsizetype(63))
+        , m_firstBit(start - m_block)
+    {
+        if (m_block < m_n)
+            load();
+        else
+            m_done = true;
     }
-}
+
+    bool next(Line &line)
+    {
+        for (;;) {
+            if (m_done) {
+                if (m_lineStart >= m_n)
+                    return false;
+                // A last line without a line end: the reader's.
+                line = Line{m_lineStart, m_n, m_n, false, false};
+                m_lineStart = m_n;
+                return true;
+            }
+            if (m_ends) {
+                const int e = qCountTrailingZeroBits(m_ends);
+                m_ends &= m_ends - 1;
+                take(bitsFrom(m_segment) & ~bitsFrom(e + 1));
+                const qsizetype at = m_block + e;
+                line.start = m_lineStart;
+                line.end = at;
+                line.crlf = m_p[at] == '\r' && at + 1 < m_n && m_p[at + 1] == '\n';
+                line.next = at + (line.crlf ? 2 : 1);
+                line.plain = !m_dirty && m_commas == m_fieldCount - 1;
+                m_lineStart = line.next;
+                m_commas = 0;
+                m_dirty = false;
+                m_segment = e + 1;
+                return true;
+            }
+            take(bitsFrom(m_segment));
+            m_block += 64;
+            m_segment = 0;
+            m_firstBit = 0;
+            if (m_block >= m_n)
+                m_done = true;
+            else
+                load();
+        }
+    }
+
+private:
+    static quint64 bitsFrom(int bit) { return bit >= 64 ? 0 : ~quint64(0) << bit; }
+
+    // Set bits, counted in registers: the builtin is a library call where
+    // the processor's own instruction may not be assumed.
+    static int countBits(quint64 x)
+    {
+        x = x - ((x >> 1) & 0x5555555555555555ULL);
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+    }
+
+    // Counts a piece of the current line: its commas and its faults.
+    void take(quint64 piece)
+    {
+        m_commas += countBits(m_commaBits & piece);
+        if (m_faults & piece)
+            m_dirty = true;
+    }
+
+    struct Bits {
+        quint64 quote = 0;
+        quint64 comma = 0;
+        quint64 cr = 0;
+        quint64 lf = 0;
+        quint64 blank = 0;
+    };
+
+    static Bits bitsOf(const char *p)
+    {
+        Bits bits;
+#ifdef __SSE2__
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+            auto mask = [&bytes](char c) {
+                return quint64(static_cast<quint16>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+            };
+            const int shift = 16 * i;
+            bits.quote |= mask('"') << shift;
+            bits.comma |= mask(',') << shift;
+            bits.cr |= mask('\r') << shift;
+            bits.lf |= mask('\n') << shift;
+            bits.blank |= (mask(' ') | mask('\t')) << shift;
+        }
+#else
+        for (int i = 0; i < 64; ++i) {
+            const quint64 bit = quint64(1) << i;
+            bits.quote |= p[i] == '"' ? bit : 0;
+            bits.comma |= p[i] == ',' ? bit : 0;
+            bits.cr |= p[i] == '\r' ? bit : 0;
+            bits.lf |= p[i] == '\n' ? bit : 0;
+            bits.blank |= isBlank(p[i]) ? bit : 0;
+        }
+#endif
+        return bits;
+    }
+
+    // Bit i: whether an odd number of quotes stand at or before byte i.
+    static quint64 prefixXor(quint64 x)
+    {
+        x ^= x << 1;
+        x ^= x << 2;
+        x ^= x << 4;
+        x ^= x << 8;
+        x ^= x << 16;
+        x ^= x << 32;
+        return x;
+    }
+
+    void load()
+    {
+        Bits b;
+        if (m_block + 64 <= m_n) {
+            b = bitsOf(m_p + m_block);
+        } else {
+            // The last piece, copied so nothing past the buffer is read.
+            char tail[64] = {};
+            std::memcpy(tail, m_p + m_block, static_cast<size_t>(m_n - m_block));
+            b = bitsOf(tail);
+        }
+        const quint64 wanted = bitsFrom(m_firstBit);
+        b.quote &= wanted;
+        b.comma &= wanted;
+        b.cr &= wanted;
+        b.lf &= wanted;
+        b.blank &= wanted;
+
+        // Inside quotes from an opening quote up to (not with) its closing one.
+        const quint64 inside = prefixXor(b.quote) ^ (m_inside ? ~quint64(0) : 0);
+        m_inside = inside >> 63;
+        const quint64 opening = b.quote & inside;
+        const quint64 closing = b.quote & ~inside;
+        const quint64 separators = (b.comma | b.cr | b.lf) & ~inside;
+        const quint64 cellStarts = (separators << 1) | m_separatorCarry | (m_first ? quint64(1) << m_firstBit : 0);
+        m_first = false;
+        m_separatorCarry = separators >> 63;
+
+        quint64 faults = opening & ~cellStarts; // a quote inside a cell
+        const quint64 afterClosing = (closing << 1) | m_closingCarry;
+        m_closingCarry = closing >> 63;
+        faults |= afterClosing & ~separators; // anything but a comma or line end after the quotes
+        faults |= (b.cr | b.lf) & inside; // a line break in quotes
+        const quint64 afterOpening = (opening << 1) | m_openingCarry;
+        m_openingCarry = opening >> 63;
+        faults |= afterOpening & closing; // ""
+        const quint64 blankOutside = b.blank & ~inside;
+        faults |= blankOutside & cellStarts; // a bare cell starting with a blank
+        const quint64 afterBlank = (blankOutside << 1) | m_blankCarry;
+        m_blankCarry = blankOutside >> 63;
+        faults |= afterBlank & separators; // a bare cell ending in one
+        // A quoted cell with no comma: a carry added at its opening quote
+        // runs through the non-comma bytes inside and lands on the closing
+        // quote. Unless a blank stands before that quote, it needs none.
+        const quint64 run = inside & ~b.comma;
+        const quint64 sum = run + opening;
+        const quint64 total = sum + m_addCarry;
+        m_addCarry = (sum < run || total < sum) ? 1 : 0;
+        const quint64 blankInside = b.blank & inside;
+        const quint64 afterBlankInside = (blankInside << 1) | m_blankInsideCarry;
+        m_blankInsideCarry = blankInside >> 63;
+        faults |= total & ~run & closing & ~afterBlankInside;
+        m_faults = faults;
+
+        // Two whole pieces without a comma or line end: a cell that may be
+        // too long to keep.
+        if (separators == 0 && ++m_withoutSeparator >= 2)
+            m_dirty = true;
+        else if (separators != 0)
+            m_withoutSeparator = 0;
+
+        m_commaBits = b.comma & ~inside;
+        const quint64 crOutside = b.cr & ~inside;
+        const quint64 lfOfCrLf = b.lf & ((crOutside << 1) | m_crCarry);
+        m_crCarry = crOutside >> 63;
+        m_ends = ((b.cr | b.lf) & ~inside) & ~lfOfCrLf;
+        m_segment = m_firstBit;
+    }
+
+    const char *m_p;
+    qsizetype m_n;
+    int m_fieldCount;
+    qsizetype m_lineStart;
+    qsizetype m_block;
+    int m_firstBit;
+    bool m_first = true;
+    bool m_done = false;
+
+    // The current piece.
+    quint64 m_ends = 0;
+    quint64 m_commaBits = 0;
+    quint64 m_faults = 0;
+    int m_segment = 0;
+
+    // The current line.
+    int m_commas = 0;
+    bool m_dirty = false;
+    int m_withoutSeparator = 0;
+
+    // From one piece to the next.
+    quint64 m_inside = 0;
+    quint64 m_separatorCarry = 0;
+    quint64 m_closingCarry = 0;
+    quint64 m_openingCarry = 0;
+    quint64 m_blankCarry = 0;
+    quint64 m_blankInsideCarry = 0;
+    quint64 m_crCarry = 0;
+    quint64 m_addCarry = 0;
+};
 
 AppError tableError(const QString &text)
 {
@@ -428,13 +545,22 @@ Content parse(QByteArray fileBytes)
     content.rows = RowStore(fieldCount);
     Row cells(static_cast<size_t>(fieldCount));
     const char *input = reader.input();
-    SpecialScan scan(input, fileBytes.size());
-    LineGlance glance;
+    // Bill lines run to hundreds of bytes: room for a line every 64 bytes
+    // is only reserved, and spares growing the list many times over.
+    content.rows.reserveRows(fileBytes.size() / 64 + 16);
+    // The lines the scan finds plain are kept without a look at their
+    // cells; the reader goes through the others.
+    LineScan scan(input, fileBytes.size(), reader.position(), fieldCount);
+    LineScan::Line line;
+    bool scanning = scan.next(line);
     while (!reader.atEof()) {
         const qsizetype lineStart = reader.position();
-        if (glanceAtLine(scan, input, fileBytes.size(), lineStart, fieldCount, glance)) {
-            content.rows.appendLine(lineStart, glance.end - lineStart, glance.crlf);
-            reader.seek(glance.next);
+        while (scanning && line.start < lineStart)
+            scanning = scan.next(line);
+        if (scanning && line.start == lineStart && line.plain) {
+            content.rows.appendLine(lineStart, line.end - lineStart, line.crlf);
+            reader.seek(line.next);
+            scanning = scan.next(line);
             continue;
         }
         const qsizetype decodedMark = extra.size();
@@ -709,7 +835,12 @@ qsizetype firstInvalidUtf8(const QByteArray &bytes)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        // Bill files are nearly all ASCII: skip it eight bytes at a time.
+        // Bill files are nearly all ASCII: skip it sixteen or eight bytes at a time.
+#ifdef __SSE2__
+        while (i + 16 <= size
+            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i))) == 0)
+            i += 16;
+#endif
         while (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, data + i, sizeof word);

@@ -258,7 +258,7 @@ private Q_SLOTS:
         static const QList<QByteArray> lineEnds{"\r\n", "\r\n", "\r\n", "\n", "\r"};
         QRandomGenerator random(20261216);
         QByteArray kept;
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 200; ++round) {
             const int fields = 1 + random.bounded(6);
             QByteArray file;
             for (int i = 0; i < fields; ++i)
