@@ -4,9 +4,11 @@ Benchmark parts and prints one table of ratios.
 
 Every ratio comes from this one run: both sides are run in turn (A, B, A,
 B, ...) after a warm-up run of each, and each side's median is taken.
-Processes are timed from just before they are started to their end (their
-peak memory is the kernel's maximum resident set size of the process, the
-figure `/usr/bin/time -v` prints). The start-up measure ends instead at
+Processes are timed from just before they are started to their end; peak
+memory is the maximum resident set size that `/usr/bin/time` reports for
+the process (the kernel's own figure for a process started from this
+driver would count the driver's memory, which the child has until it runs
+the program). The start-up measure ends instead at
 the monotonic time the program prints at its first painted frame
 (KALVINOR_FIRST_PAINT)."""
 
@@ -40,34 +42,43 @@ os.replace(temporary, target)
 
 
 class Run:
-    def __init__(self, seconds, max_rss_kb, status, output):
+    def __init__(self, seconds, status, output):
         self.seconds = seconds
-        self.max_rss_kb = max_rss_kb
         self.status = status
         self.output = output
 
 
 def run(command, env=None, capture=False, check=True):
     """Runs command to its end: the wall time from just before the start,
-    the peak resident set size, the exit status and (if asked) stdout."""
+    the exit status and (if asked) stdout."""
     with tempfile.TemporaryFile() as err:
         start = time.monotonic_ns()
         process = subprocess.Popen(
             command, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE if capture else subprocess.DEVNULL, stderr=err)
         output = process.stdout.read().decode("utf-8", "replace") if capture else ""
-        _, status, usage = os.wait4(process.pid, 0)
+        _, status = os.waitpid(process.pid, 0)
         end = time.monotonic_ns()
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.stdout:
             process.stdout.close()
-        result = Run((end - start) / 1e9, usage.ru_maxrss, process.returncode, output)
+        result = Run((end - start) / 1e9, process.returncode, output)
         result.start_ns = start
         if check and result.status != 0:
             err.seek(0)
             sys.exit("Error: %s exited with %d:\n%s" % (" ".join(command), result.status,
                                                         err.read().decode("utf-8", "replace")[-2000:]))
         return result
+
+
+def peak_kb(command, env):
+    """The process's maximum resident set size in KiB, by /usr/bin/time."""
+    result = subprocess.run(["/usr/bin/time", "-f", "peak %M"] + command, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
+    lines = [line for line in result.stderr.decode("utf-8", "replace").splitlines() if line.startswith("peak ")]
+    if result.returncode != 0 or not lines:
+        sys.exit("Error: %s failed under /usr/bin/time" % " ".join(command))
+    return int(lines[-1].split()[1])
 
 
 def alternate(sides, runs):
@@ -189,11 +200,11 @@ def main():
     for count in sorted(set(sizes)):
         target = copy(files[count], "resave-%d.csv" % count)
         dd_out = os.path.join(work, "dd-%d.out" % count)
+        empty_copy = copy(empty, "empty-%d.csv" % count)
         sides = {
             "resave": resave(target),
             "dd": lambda: run(["dd", "if=" + files[count], "of=" + dd_out, "bs=1M", "conv=fsync",
                                "status=none"], env),
-            "empty": resave(copy(empty, "empty-%d.csv" % count)),
         }
         if count == large:
             py_out = os.path.join(work, "python-%d.out" % count)
@@ -203,8 +214,10 @@ def main():
         size = os.path.getsize(files[count])
         t_resave = median([r.seconds for r in got["resave"]])
         t_dd = median([r.seconds for r in got["dd"]])
-        rss = median([r.max_rss_kb for r in got["resave"]])
-        rss_empty = median([r.max_rss_kb for r in got["empty"]])
+        peaks = alternate({"resave": lambda: peak_kb([cli, "resave", target], env),
+                           "empty": lambda: peak_kb([cli, "resave", empty_copy], env)}, args.runs)
+        rss = median(peaks["resave"])
+        rss_empty = median(peaks["empty"])
         memory = (rss - rss_empty) * 1024 / size
         scaling.append((count, size, t_resave, t_dd, memory))
         if count == large:

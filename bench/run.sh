@@ -19,8 +19,8 @@ done
 
 if [ "$smoke" = no ]; then
     # Google Benchmark for the in-process parts, Xvfb for the windows' first
-    # paint on a real X server, python3 for the driver.
-    packages="g++ make cmake qt6-base-dev qt6-charts-dev libbenchmark-dev xvfb python3"
+    # paint on a real X server, python3 for the driver, time for peak memory.
+    packages="g++ make cmake qt6-base-dev qt6-charts-dev libbenchmark-dev xvfb python3 time"
     missing=""
     for package in $packages; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
