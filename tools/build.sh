@@ -13,9 +13,10 @@ case "$1" in run | test) ;; *) usage ;; esac
 
 cd "$(dirname "$0")/.."
 
-packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n desktop-file-utils appstream"
+packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n desktop-file-utils appstream libbenchmark-dev"
 if [ "$1" = test ]; then
-    packages="$packages clang libclang-rt-14-dev"
+    # clang for the fuzz run; python3 and time for the benchmarks' smoke run.
+    packages="$packages clang libclang-rt-14-dev python3 time"
 fi
 missing=""
 for package in $packages; do

@@ -4,19 +4,22 @@
 #include <QList>
 #include <QStringList>
 
-#include <algorithm>
+#include <array>
+#include <functional>
 #include <vector>
 
 // The CSV dialect of bill and discount files, on byte buffers.
 //
 // Cell texts are kept as UTF-8 bytes in one buffer and addressed by offset and
-// length: a bill file of 100,000 bills has four million cells, and one heap
-// string per cell costs several times the time and memory of the file itself.
+// length, and most rows as nothing but their line in that buffer: a bill file
+// of 100,000 bills has four million cells, and even eight bytes a cell cost
+// more time and memory than the file itself.
 namespace Csv {
 
 inline constexpr quint16 kNoValue = 0xFFFF;
 inline constexpr int kMaxFieldBytes = 255;
 
+// A cell's place in a table's byte buffer.
 struct Cell {
     quint32 offset = 0;
     quint16 length = kNoValue;
@@ -27,8 +30,29 @@ struct Cell {
 // The cells of one row being edited or inserted.
 using Row = std::vector<Cell>;
 
-// All stored rows in one flat array of cells, fieldCount() cells a row: one
-// allocation for the whole table instead of one per row.
+// A cell's bytes wherever they lie: valid until the table changes or reads
+// a cell of another row.
+struct CellView {
+    const char *data = nullptr;
+    qsizetype length = 0;
+
+    bool hasValue() const { return data != nullptr; }
+    QByteArray toByteArray() const { return data ? QByteArray(data, length) : QByteArray(); }
+    QString toString() const { return data ? QString::fromUtf8(data, length) : QString(); }
+};
+
+// Takes the written bytes, piece by piece.
+using Sink = std::function<void(const char *data, qsizetype length)>;
+
+// The stored rows of a table over its byte buffer.
+//
+// A row read from a line that the writer would write back byte for byte is
+// kept as that line: loading a file copies no cell and saving it copies the
+// lines as they are. Such a row is split into cells only when one of them
+// is read (a few split rows are kept, so a view painting its rows splits
+// each once), and stored as cells once it is edited. Other rows (a short
+// line, a value that is cut or would be quoted differently) are stored as
+// cells from the start.
 class RowStore {
 public:
     explicit RowStore(int fieldCount = 0)
@@ -37,41 +61,65 @@ public:
     }
 
     int fieldCount() const { return m_fieldCount; }
-    int rowCount() const { return m_fieldCount == 0 ? 0 : static_cast<int>(m_cells.size() / m_fieldCount); }
-    bool empty() const { return m_cells.empty(); }
+    int rowCount() const { return static_cast<int>(m_slots.size()); }
+    bool empty() const { return m_slots.empty(); }
 
-    const Cell *row(int r) const { return m_cells.data() + static_cast<size_t>(r) * m_fieldCount; }
-    const Cell &cell(int r, int field) const { return row(r)[field]; }
-    Row copyRow(int r) const { return Row(row(r), row(r) + m_fieldCount); }
+    // Whether row r is still the line it was read from.
+    bool isLine(int r) const { return m_slots[static_cast<size_t>(r)].cells < 0; }
+    // The value of a field of row r; bytes is the buffer the store's offsets
+    // address.
+    CellView cell(const QByteArray &bytes, int r, int field) const;
+    // The cells of row r, to edit; the values of a line that had to be
+    // decoded (doubled quotes) are appended to bytes.
+    Row copyRow(QByteArray &bytes, int r) const;
 
-    // A new last row whose cells hold no value.
-    Cell *appendRow()
-    {
-        m_cells.resize(m_cells.size() + static_cast<size_t>(m_fieldCount));
-        return m_cells.data() + m_cells.size() - m_fieldCount;
-    }
-    void insertRow(int r, const Row &cells)
-    {
-        m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(r) * m_fieldCount, cells.begin(), cells.end());
-    }
-    void setRow(int r, const Row &cells)
-    {
-        std::copy(cells.begin(), cells.end(), m_cells.begin() + static_cast<ptrdiff_t>(r) * m_fieldCount);
-    }
-    void eraseRow(int r)
-    {
-        const auto first = m_cells.begin() + static_cast<ptrdiff_t>(r) * m_fieldCount;
-        m_cells.erase(first, first + m_fieldCount);
-    }
-    void reserveRows(qsizetype rows) { m_cells.reserve(static_cast<size_t>(rows) * m_fieldCount); }
-    void clear() { m_cells.clear(); }
+    // A line of bytes at offset, of length bytes without its line end,
+    // which is CR LF when crlf is set.
+    void appendLine(qsizetype offset, qsizetype length, bool crlf);
+    // A new last row of cells.
+    void appendCells(const Cell *cells);
+    void insertRow(int r, const Row &cells);
+    void setRow(int r, const Row &cells);
+    void eraseRow(int r);
+    void reserveRows(qsizetype rows) { m_slots.reserve(static_cast<size_t>(rows)); }
+    void clear();
+
+    // Every row, each ended by CR LF: lines kept whole straight from bytes,
+    // the other rows by the writing rules.
+    void write(const QByteArray &bytes, const Sink &sink) const;
 
 private:
+    struct Slot {
+        quint32 offset;
+        quint32 length : 31;
+        quint32 crlf : 1;
+        // The first of the row's cells in m_cells, or -1 for a kept line.
+        qint32 cells;
+    };
+    // A kept line split into cells: offsets are from the line's start, or
+    // with kDecoded set, into decoded.
+    struct SplitLine {
+        quint32 offset = 0xFFFFFFFF;
+        std::vector<Cell> cells;
+        QByteArray decoded;
+    };
+    static constexpr quint32 kDecoded = 0x80000000;
+    static constexpr int kSplitLines = 64;
+
+    const SplitLine &split(const QByteArray &bytes, const Slot &slot) const;
+    Cell *cellsOf(const Slot &slot) { return m_cells.data() + slot.cells; }
+    const Cell *cellsOf(const Slot &slot) const { return m_cells.data() + slot.cells; }
+    qint32 newCells();
+
     int m_fieldCount;
+    std::vector<Slot> m_slots;
+    // Rows stored as cells, fieldCount() cells each; freed places are reused.
     std::vector<Cell> m_cells;
+    std::vector<qint32> m_freeCells;
+    mutable std::array<SplitLine, kSplitLines> m_split;
 };
 
-// What a file holds once read: field names and rows whose cells point into bytes.
+// What a file holds once read: field names and rows over bytes.
 struct Content {
     QStringList fieldNames;
     QByteArray bytes;
@@ -80,11 +128,12 @@ struct Content {
 
 // Reads a whole file. Rows get exactly fieldNames.size() cells; cells beyond a
 // short line hold no value; values are cut to 255 bytes at a character boundary.
+// Every line is checked as it is read, kept lines too.
 // Throws AppError for the loading failures (no header, unnamed or repeated
 // field, a line with more cells than the header). A leading UTF-8 byte-order
 // mark is skipped.
-// The buffer becomes the table's byte buffer, so cells without quotes are
-// never copied; give it spare capacity to take the decoded cells too.
+// The buffer becomes the table's byte buffer, so lines and cells are never
+// copied; give it spare capacity to take the decoded cells too.
 Content parse(QByteArray fileBytes);
 
 // Every line of a buffer split into cell values, with nothing cut: the plain
@@ -98,7 +147,9 @@ inline void appendCell(QByteArray &out, const QByteArray &value)
     appendCell(out, value.constData(), value.size());
 }
 
-// Header line plus every row, each line ended by CR LF.
+// Header line plus every row, each line ended by CR LF, in pieces.
+void write(const QStringList &fieldNames, const QByteArray &bytes, const RowStore &rows, const Sink &sink);
+// The same in one buffer.
 QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, const RowStore &rows);
 
 // Length of the longest prefix of at most maxBytes bytes that ends on a

@@ -10,6 +10,35 @@
 #include <exception>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Where the system can, a buffer of many megabytes gets its memory in 2 MiB
+// pages, and the part about to be filled is mapped in one go: taking it
+// 4 KiB page by page as the file is read into it costs more than the read.
+void prepareLargeBuffer([[maybe_unused]] QByteArray &buffer, [[maybe_unused]] qsizetype filled)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr kLarge = 2 * 1024 * 1024;
+    constexpr quintptr kPage = 4096;
+    const auto start = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr end = start + static_cast<quintptr>(buffer.capacity());
+    const quintptr first = (start + kLarge - 1) & ~(kLarge - 1);
+    if (end < first + kLarge)
+        return;
+    ::madvise(reinterpret_cast<void *>(first), (end - first) & ~(kLarge - 1), MADV_HUGEPAGE);
+    // MADV_POPULATE_WRITE (Linux 5.14); older systems refuse it, harmlessly.
+    constexpr int kPopulateWrite = 23;
+    const quintptr from = start & ~(kPage - 1);
+    ::madvise(reinterpret_cast<void *>(from), start + static_cast<quintptr>(filled) - from, kPopulateWrite);
+#endif
+}
+
+} // namespace
+
 // ---- CsvField ---------------------------------------------------------------
 
 QString CsvField::name() const
@@ -181,6 +210,36 @@ void CsvTable::notifyRow(TableEvent::Kind kind, int row)
         m_rowEventFailure = failure;
 }
 
+CsvTable::Walk::Walk(CsvTable &table)
+    : m_table(table)
+{
+    ++m_table.m_walks;
+}
+
+CsvTable::Walk::~Walk()
+{
+    if (m_finished)
+        return;
+    --m_table.m_walks;
+    if (m_table.isWalking() || !m_table.isOpen())
+        return;
+    try {
+        m_table.notify(TableEvent::Kind::CurrentChanged);
+    } catch (...) {
+        // The failure that ended the walk is the one that counts.
+    }
+}
+
+void CsvTable::Walk::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    --m_table.m_walks;
+    if (!m_table.isWalking() && m_table.isOpen())
+        m_table.notify(TableEvent::Kind::CurrentChanged);
+}
+
 ObserverHandle CsvTable::observe(Observer observer)
 {
     const int id = m_observers->nextId++;
@@ -216,6 +275,7 @@ void CsvTable::readFile()
     const qint64 size = file.size();
     QByteArray bytes;
     bytes.reserve(size + size / 8 + 1024);
+    prepareLargeBuffer(bytes, size);
     bytes.resize(size);
     const qint64 got = file.read(bytes.data(), size);
     if (got < 0)
@@ -248,11 +308,6 @@ void CsvTable::readFile()
     m_lastStored = 0;
 }
 
-QByteArray CsvTable::contentBytes() const
-{
-    return Csv::serialize(m_fieldNames, m_bytes, m_rows);
-}
-
 void CsvTable::close()
 {
     if (!isOpen())
@@ -261,8 +316,7 @@ void CsvTable::close()
     if (!m_fileName.isEmpty()) {
         SafeFile file(m_fileName);
         file.open();
-        beforeRewrite(m_fileName);
-        file.commit(contentBytes());
+        writeContent(file, m_fileName);
     }
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
@@ -278,6 +332,15 @@ void CsvTable::close()
     if (m_fileHooks.released)
         m_fileHooks.released();
     notify(TableEvent::Kind::Closed);
+}
+
+void CsvTable::writeContent(SafeFile &file, const QString &fileName)
+{
+    beforeRewrite(fileName);
+    // Straight from the table's buffer into the file: no copy of the
+    // whole content is made.
+    Csv::write(m_fieldNames, m_bytes, m_rows, [&file](const char *data, qsizetype length) { file.append(data, length); });
+    file.commit();
 }
 
 void CsvTable::beforeRewrite(const QString &fileName)
@@ -297,8 +360,7 @@ void CsvTable::writeToFile(const QString &fileName)
     file.open();
     finishPendingEdit();
     first();
-    beforeRewrite(fileName);
-    file.commit(contentBytes());
+    writeContent(file, fileName);
     // Only a write that reached the disk empties the log, so a failed one
     // keeps "pending updates" true until a later write succeeds.
     m_changeLog = 0;
@@ -384,7 +446,7 @@ void CsvTable::edit()
         append();
         return;
     }
-    m_editRow = m_rows.copyRow(m_current);
+    m_editRow = m_rows.copyRow(m_bytes, m_current);
     m_modified = false;
     m_state = State::Edit;
     notify(TableEvent::Kind::EditBegun);
@@ -522,34 +584,33 @@ CsvField CsvTable::fieldByName(const QString &name)
     return CsvField(this, index);
 }
 
-const Csv::Cell &CsvTable::currentCell(int field) const
+Csv::CellView CsvTable::editCell(int field) const
 {
-    static const Csv::Cell none;
+    const Csv::Cell &cell = m_editRow[static_cast<size_t>(field)];
+    return cell.hasValue() ? Csv::CellView{m_bytes.constData() + cell.offset, cell.length} : Csv::CellView{};
+}
+
+Csv::CellView CsvTable::currentCell(int field) const
+{
     if (field < 0 || field >= fieldCount())
         throw tableError(QStringLiteral("Field index %1 out of range").arg(field));
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_editRow[static_cast<size_t>(field)];
+        return editCell(field);
     if (m_current < 0 || m_current >= recordCount())
-        return none;
-    return m_rows.cell(m_current, field);
+        return {};
+    return m_rows.cell(m_bytes, m_current, field);
 }
 
 QByteArray CsvTable::fieldBytes(int field) const
 {
     checkActive();
-    const Csv::Cell &cell = currentCell(field);
-    if (!cell.hasValue())
-        return {};
-    return QByteArray(m_bytes.constData() + cell.offset, cell.length);
+    return currentCell(field).toByteArray();
 }
 
 QString CsvTable::fieldText(int field) const
 {
     checkActive();
-    const Csv::Cell &cell = currentCell(field);
-    if (!cell.hasValue())
-        return {};
-    return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
+    return currentCell(field).toString();
 }
 
 bool CsvTable::fieldHasValue(int field) const
@@ -587,42 +648,37 @@ void CsvTable::clearField(int field)
     writeValue(field, nullptr, 0);
 }
 
-const Csv::Cell *CsvTable::viewCell(int row, int field) const
+Csv::CellView CsvTable::viewCell(int row, int field) const
 {
     if (!isOpen() || row < 0 || row >= viewRowCount() || field < 0 || field >= fieldCount())
-        return nullptr;
+        return {};
     if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
-        return &m_editRow[static_cast<size_t>(field)];
+        return editCell(field);
     if (m_state == State::Insert && row > m_current)
         --row;
-    return &m_rows.cell(row, field);
+    return m_rows.cell(m_bytes, row, field);
 }
 
 QString CsvTable::viewText(int row, int field) const
 {
-    const Csv::Cell *cell = viewCell(row, field);
-    if (!cell || !cell->hasValue())
-        return {};
-    return QString::fromUtf8(m_bytes.constData() + cell->offset, cell->length);
+    return viewCell(row, field).toString();
 }
 
 bool CsvTable::viewHasValue(int row, int field) const
 {
-    const Csv::Cell *cell = viewCell(row, field);
-    return cell && cell->hasValue();
+    return viewCell(row, field).hasValue();
 }
 
 QString CsvTable::storedText(int row, int field) const
 {
-    if (!storedHasValue(row, field))
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return {};
-    const Csv::Cell &cell = m_rows.cell(row, field);
-    return QString::fromUtf8(m_bytes.constData() + cell.offset, cell.length);
+    return m_rows.cell(m_bytes, row, field).toString();
 }
 
 bool CsvTable::storedHasValue(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return false;
-    return m_rows.cell(row, field).hasValue();
+    return m_rows.cell(m_bytes, row, field).hasValue();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CsvTable;
+class SafeFile;
 
 // A field of the current row, found by name. Valid as long as the table keeps
 // its field list (until it is closed or opened on another file).
@@ -202,6 +203,26 @@ public:
 
     [[nodiscard]] ObserverHandle observe(Observer observer);
 
+    // A pass over many rows, such as the chart's walk over every bill.
+    // While one lasts, an observer that only shows the current row may
+    // just check each row it is told of (its failures still fail the move)
+    // and show the row the walk ends on: finish() tells every observer once
+    // more that the current row changed. A walk left by an exception tells
+    // them too, without passing their failures on.
+    class Walk {
+    public:
+        explicit Walk(CsvTable &table);
+        ~Walk();
+        Walk(const Walk &) = delete;
+        Walk &operator=(const Walk &) = delete;
+        void finish();
+
+    private:
+        CsvTable &m_table;
+        bool m_finished = false;
+    };
+    bool isWalking() const { return m_walks > 0; }
+
     // The table errors, with this table's name in front where it belongs.
     AppError tableError(const QString &text) const;
 
@@ -212,11 +233,13 @@ private:
     void notify(TableEvent::Kind kind, int field = -1);
     void notifyRow(TableEvent::Kind kind, int row);
     std::exception_ptr deliver(const TableEvent &event);
-    const Csv::Cell &currentCell(int field) const;
-    const Csv::Cell *viewCell(int row, int field) const;
+    Csv::CellView editCell(int field) const;
+    Csv::CellView currentCell(int field) const;
+    Csv::CellView viewCell(int row, int field) const;
     void startNewRow(int place);
     void writeValue(int field, const char *data, qsizetype length);
-    QByteArray contentBytes() const;
+    // Writes the stored rows through file, opened on fileName.
+    void writeContent(SafeFile &file, const QString &fileName);
     void readFile();
     void beforeRewrite(const QString &fileName);
 
@@ -246,4 +269,5 @@ private:
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.
     std::exception_ptr m_rowEventFailure;
+    int m_walks = 0;
 };

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,44 @@ QByteArray readWhole(const QString &file)
     if (in.error() != QFileDevice::NoError)
         throw AppError::fileOpen(file, in.errorString());
     return bytes;
+}
+
+// Files are compared and copied a piece at a time: a bill file can be tens
+// of megabytes, and the table holding it is in memory already.
+constexpr qint64 kPiece = 256 * 1024;
+
+void openForReading(QFile &in)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError::fileOpen(in.fileName(), in.errorString());
+}
+
+// The next piece of in into buffer (empty at the end).
+void readPiece(QFile &in, QByteArray &buffer)
+{
+    buffer.resize(kPiece);
+    const qint64 got = in.read(buffer.data(), kPiece);
+    if (got < 0)
+        throw AppError::fileOpen(in.fileName(), in.errorString());
+    buffer.resize(got);
+}
+
+bool sameBytes(QFile &in, const QString &other)
+{
+    QFile copy(other);
+    if (!copy.open(QIODevice::ReadOnly) || copy.size() != in.size() || !in.seek(0))
+        return false;
+    QByteArray mine;
+    QByteArray theirs;
+    for (;;) {
+        readPiece(in, mine);
+        theirs.resize(kPiece);
+        const qint64 got = copy.read(theirs.data(), mine.size());
+        if (got != mine.size() || std::memcmp(mine.constData(), theirs.constData(), static_cast<size_t>(got)) != 0)
+            return false;
+        if (mine.isEmpty())
+            return copy.atEnd();
+    }
 }
 
 struct Copy {
@@ -83,7 +122,8 @@ QStringList FileBackups::list(const QString &file)
 
 QString FileBackups::keep(const QString &file, const QDateTime &now)
 {
-    const QByteArray bytes = readWhole(file);
+    QFile in(file);
+    openForReading(in);
     const QString folder = folderFor(file);
     if (!QDir().mkpath(folder))
         throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
@@ -91,18 +131,22 @@ QString FileBackups::keep(const QString &file, const QDateTime &now)
     QList<Copy> copies = copiesOf(file);
     // Opening and closing a file without a change must not push the real
     // history out of the folder one identical copy at a time.
-    if (!copies.isEmpty()) {
-        QFile newest(copies.first().path);
-        if (newest.open(QIODevice::ReadOnly) && newest.size() == bytes.size() && newest.readAll() == bytes)
-            return copies.first().path;
-    }
+    if (!copies.isEmpty() && sameBytes(in, copies.first().path))
+        return copies.first().path;
 
     const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
     int counter = 1;
     QString path = copyName(file, stamp, counter);
     while (QFileInfo::exists(path))
         path = copyName(file, stamp, ++counter);
-    SafeFile::write(path, bytes);
+    SafeFile copy(path);
+    copy.open();
+    if (!in.seek(0))
+        throw AppError::fileOpen(file, in.errorString());
+    QByteArray piece;
+    for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece))
+        copy.append(piece.constData(), piece.size());
+    copy.commit();
 
     // A copy that cannot be removed only costs space; the new one is made.
     copies = copiesOf(file);

@@ -71,6 +71,10 @@ LocaleForms::LocaleForms(const QLocale &locale)
         m_dateOrder = QStringLiteral("ymd");
     if (m_dateSeparator.isEmpty())
         m_dateSeparator = QStringLiteral(".");
+    const QString sep = QRegularExpression::escape(m_dateSeparator);
+    m_datePattern.setPattern(
+        QStringLiteral("^\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})(?:\\s*%1)?(?:\\s+(\\S.*))?\\s*$")
+            .arg(sep));
 }
 
 LocaleForms LocaleForms::hungarian()
@@ -106,11 +110,7 @@ qint32 LocaleForms::toWhole(const QString &text) const
 
 QDateTime LocaleForms::toDateTime(const QString &text) const
 {
-    const QString sep = QRegularExpression::escape(m_dateSeparator);
-    const QRegularExpression datePattern(
-        QStringLiteral("^\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})\\s*%1\\s*([0-9]{1,4})(?:\\s*%1)?(?:\\s+(\\S.*))?\\s*$")
-            .arg(sep));
-    const auto match = datePattern.match(text);
+    const auto match = m_datePattern.match(text);
     if (!match.hasMatch())
         throw AppError::invalidDate(text);
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 
 // The user's text forms of numbers and dates. The shell builds one from
@@ -52,4 +53,7 @@ private:
     // Order of year, month and day in the short date, e.g. "ymd" or "mdy".
     QString m_dateOrder;
     QString m_dateSeparator;
+    // Built once: a chart walk reads a date of every bill, and compiling
+    // the pattern costs many times the match.
+    QRegularExpression m_datePattern;
 };

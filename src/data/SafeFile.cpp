@@ -37,10 +37,20 @@ void SafeFile::open()
         throw AppError::fileCreate(m_fileName, m_file.errorString());
 }
 
+void SafeFile::append(const char *data, qsizetype length)
+{
+    if (m_file.write(data, length) != length)
+        fail(m_file.errorString());
+}
+
 void SafeFile::commit(const QByteArray &content)
 {
-    if (m_file.write(content) != content.size())
-        fail(m_file.errorString());
+    append(content.constData(), content.size());
+    commit();
+}
+
+void SafeFile::commit()
+{
     if (!m_file.flush())
         fail(m_file.errorString());
 #ifdef Q_OS_UNIX

@@ -15,6 +15,10 @@ public:
     // Fails as opening the file for writing would (missing folder, read-only
     // or locked file); nothing is changed yet.
     void open();
+    // The new content, in as many pieces as it comes; then commit() puts it
+    // in place.
+    void append(const char *data, qsizetype length);
+    void commit();
     void commit(const QByteArray &content);
 
     static void write(const QString &fileName, const QByteArray &content);

@@ -64,8 +64,12 @@ void ChartBuilder::rebuild(CsvTable &bills, QList<ChartPoint> &bars, QList<Chart
     }
     ChartBuilder builder(bars, payable);
     bills.first();
+    // The views that show one bill show the one the walk ends on, not
+    // every bill on the way.
+    CsvTable::Walk walk(bills);
     while (!bills.atEnd()) {
         builder.addBill(bills);
         bills.next();
     }
+    walk.finish();
 }

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "BusyWindow.h"
 #include "FeedbackMail.h"
+#include "FirstPaintProbe.h"
 #include "LocaleForms.h"
 #include "NetworkHttpGet.h"
 #include "Tmainfrm.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         check.closebtn1Click();
     };
     mainfrm.feedbackMail = [&] { feedback.closebtn2Click(); };
+    FirstPaintProbe::watchIfAsked(&mainfrm);
     mainfrm.show();
     return app.exec();
 }

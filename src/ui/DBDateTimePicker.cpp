@@ -7,7 +7,7 @@
 DBDateTimePicker::DBDateTimePicker(CsvTable &table, const QString &fieldName, UserPrompts &prompts, QWidget *parent)
     : DatePicker(table.forms().shortDateFormat(), QDate::currentDate(), parent)
     , m_prompts(prompts)
-    , m_link(table, fieldName, this, {[this] { showField(); }, [this] { writeField(); }})
+    , m_link(table, fieldName, this, {[this] { showField(); }, [this] { writeField(); }, [this] { checkField(); }})
 {
     // A bill that does not read as a date now fails the next operation
     // that makes it current; here it only shows nothing.
@@ -27,6 +27,12 @@ void DBDateTimePicker::showField()
     setPickedDate(value.date());
     m_shown = pickedDate();
     m_shownTime = value.time();
+}
+
+void DBDateTimePicker::checkField()
+{
+    if (m_link.hasValue())
+        m_link.field().asDate();
 }
 
 void DBDateTimePicker::writeField()

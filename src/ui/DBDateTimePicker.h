@@ -26,6 +26,8 @@ protected:
 
 private:
     void showField();
+    // Reads the field as a date, as showField does, without showing it.
+    void checkField();
     void writeField();
 
     UserPrompts &m_prompts;

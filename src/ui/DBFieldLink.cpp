@@ -41,9 +41,16 @@ bool DBFieldLink::leavesControl(Qt::FocusReason reason)
 void DBFieldLink::onEvent(const TableEvent &event)
 {
     switch (event.kind) {
+    case TableEvent::Kind::CurrentChanged:
+        if (m_table.isWalking()) {
+            if (m_control.check)
+                m_control.check();
+            break;
+        }
+        m_control.show();
+        break;
     case TableEvent::Kind::Opened:
     case TableEvent::Kind::Closed:
-    case TableEvent::Kind::CurrentChanged:
     case TableEvent::Kind::Reread:
         m_control.show();
         break;

@@ -13,7 +13,8 @@ class QWidget;
 // as the control lives, shown or hidden: the control shows the field again
 // whenever the table makes a row current, reads it again or writes that
 // field, and the control holding the focus writes what it holds when a store
-// begins.
+// begins. During a walk over the rows only the row the walk ends on is shown;
+// the rows on the way are checked.
 class DBFieldLink {
 public:
     struct Control {
@@ -22,6 +23,9 @@ public:
         std::function<void()> show;
         // Writes the held value when it differs from what was last shown.
         std::function<void()> write;
+        // During a walk over many rows: fails as show would on the current
+        // row, without showing it (none: nothing can fail).
+        std::function<void()> check = {};
     };
 
     DBFieldLink(CsvTable &table, QString fieldName, QWidget *widget, Control control);

@@ -147,10 +147,16 @@ void DataGrid::setStartingWidths(const QList<int> &widths)
 
 void DataGrid::fitColumns()
 {
+    // Measuring the sample rows' texts is the costly part of opening a file
+    // while another tab is in front (as at start-up): a grid out of sight
+    // gets its starting widths now and the rest when it is shown.
+    m_fitPending = !isVisible();
     UiGuard::quietly([this] {
         for (int c = 0; c < m_model.columnCount(); ++c) {
             const int start = c < m_startingWidths.size() ? m_startingWidths.at(c) : 64;
             setColumnWidth(c, start);
+            if (m_fitPending)
+                continue;
             // The title and the first rows, never the whole file.
             const int wanted = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
             if (wanted > start)
@@ -290,6 +296,13 @@ bool DataGrid::textOverflows(const QModelIndex &index) const
     const QFont font = index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : this->font();
     const QString firstLine = text.section(QRegularExpression(QStringLiteral("[\\r\\n]")), 0, 0);
     return firstLine != text || QFontMetrics(font).horizontalAdvance(text) + margin > columnWidth(index.column());
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_fitPending)
+        fitColumns();
 }
 
 bool DataGrid::viewportEvent(QEvent *event)

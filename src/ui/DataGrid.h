@@ -54,7 +54,8 @@ public:
     std::function<void()> onDoubleClick;
     std::function<void(const QPoint &globalPos)> onContextMenu;
 
-    // Starting widths, then fitted to the titles and a bounded sample of rows.
+    // Starting widths, then fitted to the titles and a bounded sample of rows;
+    // a grid out of sight fits them when it is shown.
     void setStartingWidths(const QList<int> &widths);
     void fitColumns();
 
@@ -70,6 +71,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void followTable(int row);
@@ -83,4 +85,5 @@ private:
     QList<int> m_startingWidths;
     bool m_userMoving = false;
     bool m_following = false;
+    bool m_fitPending = false;
 };

@@ -20,10 +20,10 @@ private:
     // The value of field i of row r, or "<none>" for a field without value.
     static QByteArray cell(const Csv::Content &content, size_t r, size_t i)
     {
-        const Csv::Cell &c = content.rows.cell(int(r), int(i));
+        const Csv::CellView c = content.rows.cell(content.bytes, int(r), int(i));
         if (!c.hasValue())
             return "<none>";
-        return QByteArray(content.bytes.constData() + c.offset, c.length);
+        return c.toByteArray();
     }
 
 private Q_SLOTS:
@@ -172,6 +172,186 @@ private Q_SLOTS:
         // Cells without value are written as empty cells: every line gets all fields.
         QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows),
             QByteArray("a,b,c\r\n1,,\r\n1,2,3\r\n,,\r\nx,,\r\n"));
+    }
+
+    // What the writer makes of a file: the plain reader's cells, cut and
+    // padded to the header's fields, each row written by the writing rules.
+    static QByteArray eagerlyWritten(const QByteArray &file)
+    {
+        const Lines lines = Csv::readLines(file);
+        QByteArray out;
+        for (qsizetype r = 0; r < lines.size(); ++r) {
+            for (qsizetype i = 0; i < lines.first().size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                const QByteArray value = lines.at(r).value(i);
+                Csv::appendCell(out, value.left(Csv::cutUtf8(value.constData(), value.size())));
+            }
+            out += "\r\n";
+        }
+        return out;
+    }
+
+    // Which rows are kept as their lines: "1" for a kept row, "0" for a split one.
+    static QByteArray keptRows(const Csv::Content &content)
+    {
+        QByteArray kept;
+        for (int r = 0; r < content.rows.rowCount(); ++r)
+            kept += content.rows.isLine(r) ? '1' : '0';
+        return kept;
+    }
+
+    void linesKeptOnlyWhenWrittenAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("as the writer writes")
+            << QByteArray("a,b,c\r\n1,\"1,5\",x\r\n\"say \"\"hi\"\"\",\"two\r\nlines\",\" padded \"\r\n,,\r\n")
+            << QByteArray("111") << QByteArray();
+        QTest::newRow("quotes the writer leaves out")
+            << QByteArray("a,b\r\n\"x\",y\r\n\"\",y\r\n") << QByteArray("00") << QByteArray("a,b\r\nx,y\r\n,y\r\n");
+        QTest::newRow("blank at an end without quotes")
+            << QByteArray("a,b\r\n x,y\r\nx,y\t\r\n") << QByteArray("00") << QByteArray("a,b\r\n\" x\",y\r\nx,\"y\t\"\r\n");
+        QTest::newRow("short lines are padded")
+            << QByteArray("a,b,c\r\n1,2\r\n\r\n1,2,3\r\n") << QByteArray("001") << QByteArray("a,b,c\r\n1,2,\r\n,,\r\n1,2,3\r\n");
+        QTest::newRow("other line ends become CR LF")
+            << QByteArray("a,b\n1,2\n3,4\r5,6") << QByteArray("111") << QByteArray("a,b\r\n1,2\r\n3,4\r\n5,6\r\n");
+        QTest::newRow("line breaks inside quotes become CR LF")
+            << QByteArray("a,b\r\n\"1\n2\",x\r\n\"1\r2\",x\r\n\"1\r\n2\",x\r\n") << QByteArray("001")
+            << QByteArray("a,b\r\n\"1\r\n2\",x\r\n\"1\r\n2\",x\r\n\"1\r\n2\",x\r\n");
+        QTest::newRow("quotes inside a bare cell")
+            << QByteArray("a,b\r\nab\"c,d\"e,f\r\n") << QByteArray("0") << QByteArray("a,b\r\n\"abc,de\",f\r\n");
+        QTest::newRow("a value cut to 255 bytes")
+            << QByteArray("a,b\r\n") + QByteArray(256, 'x') + ",y\r\n" + QByteArray(255, 'x') + ",y\r\n"
+            << QByteArray("01")
+            << QByteArray("a,b\r\n") + QByteArray(255, 'x') + ",y\r\n" + QByteArray(255, 'x') + ",y\r\n";
+        QTest::newRow("a quote never closed runs to the end")
+            << QByteArray("a,b\r\n1,2\r\n\"3,4\r\n5,6\r\n") << QByteArray("10")
+            << QByteArray("a,b\r\n1,2\r\n\"3,4\r\n5,6\r\n\",\r\n");
+    }
+
+    // A line goes back out byte for byte only where the writer would write
+    // it so; every other row is written as the eager reader and writer would.
+    void linesKeptOnlyWhenWrittenAsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, written);
+        if (written.isEmpty())
+            written = file;
+        const Csv::Content content = Csv::parse(file);
+        QCOMPARE(keptRows(content), kept);
+        QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), written);
+        QCOMPARE(eagerlyWritten(file), written);
+    }
+
+    // Random files of awkward cells, some lines as the writer writes them and
+    // some not: every cell read after loading, in row order and in a
+    // scattered order, is the eager reader's cell, and the file is written
+    // as the eager writer writes it.
+    void cellsReadAfterLoadingAreTheEagerOnes()
+    {
+        static const QList<QByteArray> pieces{
+            "a", "ő", ",", "\"", "\r\n", "\n", "\r", " ", "\t", "1,5", "2024. 08. 01.", "\"\""};
+        static const QList<QByteArray> lineEnds{"\r\n", "\r\n", "\r\n", "\n", "\r"};
+        QRandomGenerator random(20261216);
+        QByteArray kept;
+        for (int round = 0; round < 200; ++round) {
+            const int fields = 1 + random.bounded(6);
+            QByteArray file;
+            for (int i = 0; i < fields; ++i)
+                file += (i > 0 ? "," : "") + QByteArray("f") + QByteArray::number(i);
+            file += "\r\n";
+            const int lines = 1 + random.bounded(200);
+            for (int line = 0; line < lines; ++line) {
+                const int cells = random.bounded(4) == 0 ? 1 + random.bounded(fields) : fields;
+                const bool asWriter = random.bounded(3) != 0;
+                for (int c = 0; c < cells; ++c) {
+                    QByteArray value;
+                    const int length = random.bounded(random.bounded(20) == 0 ? 300 : 6);
+                    for (int i = 0; i < length; ++i)
+                        value += pieces.at(random.bounded(pieces.size()));
+                    if (c > 0)
+                        file += ',';
+                    if (asWriter)
+                        Csv::appendCell(file, value);
+                    else
+                        file += '"' + value.replace("\"", "\"\"") + '"';
+                }
+                file += lineEnds.at(random.bounded(lineEnds.size()));
+            }
+            const Lines eager = Csv::readLines(file);
+            const Csv::Content content = Csv::parse(file);
+            QCOMPARE(content.rows.rowCount(), eager.size() - 1);
+            auto expected = [&](int r, int i) -> QByteArray {
+                if (i >= eager.at(r + 1).size())
+                    return "<none>";
+                const QByteArray value = eager.at(r + 1).at(i);
+                return value.left(Csv::cutUtf8(value.constData(), value.size()));
+            };
+            for (int r = 0; r < content.rows.rowCount(); ++r) {
+                for (int i = 0; i < fields; ++i)
+                    QCOMPARE(cell(content, r, i), expected(r, i));
+            }
+            // More rows than are kept split at a time, read across each other.
+            for (int n = 0; n < 2000; ++n) {
+                const int r = random.bounded(content.rows.rowCount());
+                const int i = random.bounded(fields);
+                QCOMPARE(cell(content, r, i), expected(r, i));
+            }
+            QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), eagerlyWritten(file));
+            kept += keptRows(content);
+        }
+        // Both kinds of row were read.
+        QVERIFY(kept.contains('1') && kept.contains('0'));
+    }
+
+    // A file the writer wrote comes back byte for byte with every line kept;
+    // once a row is stored from cells, that row alone is written anew.
+    void storedRowWrittenAnewTheOthersAsTheyWere()
+    {
+        QByteArray file = "a,b,c\r\n";
+        for (int r = 0; r < 100; ++r) {
+            const QByteArray note = r % 3 ? QByteArray("plain") : QByteArray("say \"hi\", then\r\nleave");
+            file += QByteArray::number(r) + ",\"" + QByteArray::number(r) + ",5\",";
+            Csv::appendCell(file, note);
+            file += "\r\n";
+        }
+        Csv::Content content = Csv::parse(file);
+        QCOMPARE(keptRows(content), QByteArray(100, '1'));
+        QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), file);
+
+        // Row 3 edited: its cells, with the decoded quotes, then a new value.
+        Csv::Row row = content.rows.copyRow(content.bytes, 3);
+        QCOMPARE(QByteArray(content.bytes.constData() + row[2].offset, row[2].length),
+            QByteArray("say \"hi\", then\r\nleave"));
+        const QByteArray edited = "new, \"quoted\" ";
+        row[1] = Csv::Cell{quint32(content.bytes.size()), quint16(edited.size())};
+        content.bytes += edited;
+        content.rows.setRow(3, row);
+        QVERIFY(!content.rows.isLine(3));
+        QCOMPARE(cell(content, 3, 1), edited);
+
+        QList<QByteArray> expected = file.split('\n');
+        const qsizetype at = expected.indexOf("3,\"3,5\",\"say \"\"hi\"\", then\r");
+        QVERIFY(at > 0);
+        expected[at] = "3,\"new, \"\"quoted\"\" \",\"say \"\"hi\"\", then\r";
+        QCOMPARE(Csv::serialize(content.fieldNames, content.bytes, content.rows), expected.join('\n'));
+
+        // Rows added and removed around kept lines.
+        content.rows.eraseRow(0);
+        content.rows.insertRow(50, row);
+        content.rows.eraseRow(99);
+        QCOMPARE(content.rows.rowCount(), 99);
+        QCOMPARE(cell(content, 49, 0), QByteArray("50"));
+        QCOMPARE(cell(content, 50, 1), edited);
+        QCOMPARE(cell(content, 51, 0), QByteArray("51"));
+        const QByteArray out = Csv::serialize(content.fieldNames, content.bytes, content.rows);
+        QCOMPARE(Csv::parse(out).rows.rowCount(), 99);
+        QVERIFY(out.startsWith("a,b,c\r\n1,\"1,5\",plain\r\n2,\"2,5\",plain\r\n3,\"new, "));
+        QVERIFY(out.endsWith("98,\"98,5\",plain\r\n"));
     }
 
     void parseFailures_data()

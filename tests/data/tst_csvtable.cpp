@@ -125,6 +125,43 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_file), content);
     }
 
+    // A bill file as the program writes it: after an edit of one bill only
+    // that bill's line changes, and quoted cells with commas, quotes and
+    // line breaks read back and stay as they were.
+    void untouchedLinesWrittenAsTheyWere()
+    {
+        const QByteArray content = "Kezdő dátum,Megjegyzés,Befizetett\r\n"
+                                   "2024. 08. 01.,\"Átutalva, közlemény: \"\"2024/1\"\"\",1\r\n"
+                                   "2024. 09. 01.,\"első sor\r\nmásodik sor\",0\r\n"
+                                   "2024. 10. 01.,sima,\"1,0\"\r\n"
+                                   "2024. 11. 01.,,0\r\n";
+        auto table = openOn(content);
+        QCOMPARE(column(*table, BillFields::Megjegyzes),
+            (QStringList{"Átutalva, közlemény: \"2024/1\"", "első sor\r\nmásodik sor", "sima", ""}));
+        QCOMPARE(column(*table, BillFields::Befizetett), (QStringList{"1", "0", "1,0", "0"}));
+
+        // Editing a bill with doubled quotes, then leaving it unchanged.
+        table->edit();
+        QCOMPARE(table->fieldByName(BillFields::Megjegyzes).text(), QStringLiteral("Átutalva, közlemény: \"2024/1\""));
+        table->cancel();
+        table->writeToFile(m_file);
+        QCOMPARE(readFile(m_file), content);
+
+        table->setRecordNumber(2);
+        table->edit();
+        table->fieldByName(BillFields::Befizetett).setText(QStringLiteral("1"));
+        table->post();
+        QCOMPARE(column(*table, BillFields::Megjegyzes).at(1), QStringLiteral("első sor\r\nmásodik sor"));
+        table->writeToFile(m_file);
+        QByteArray expected = content;
+        expected.replace("második sor\",0\r\n", "második sor\",1\r\n");
+        QCOMPARE(readFile(m_file), expected);
+
+        table->close();
+        auto again = openOn(expected);
+        QCOMPARE(column(*again, BillFields::Megjegyzes).at(0), QStringLiteral("Átutalva, közlemény: \"2024/1\""));
+    }
+
     void byteOrderMarkSkipped()
     {
         auto table = openOn("\xEF\xBB\xBF"

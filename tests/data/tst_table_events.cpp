@@ -242,6 +242,49 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
     }
 
+    // A walk: every move is told as it happens, marked as part of the walk,
+    // and the row it ends on once more after it; a failure on the way stops
+    // the walk, and the observers still hear where it stopped.
+    void walks()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("walk.csv"));
+        QVERIFY(writeFile(file, "name\r\na\r\nbad\r\nc\r\n"));
+        CsvTable table(QStringLiteral("CsvData1"));
+        table.setFileName(file);
+        table.open();
+        QStringList seen;
+        bool failOnBad = false;
+        const ObserverHandle observer = table.observe([&](CsvTable &t, const TableEvent &e) {
+            seen << describe(e) + (t.isWalking() ? QStringLiteral(" walking") : QString());
+            if (failOnBad && t.fieldText(0) == u"bad")
+                throw t.tableError(QStringLiteral("bad row"));
+        });
+        {
+            CsvTable::Walk walk(table);
+            while (!table.atEnd())
+                table.next();
+            walk.finish();
+        }
+        QCOMPARE(seen, (QStringList{"current 1 walking", "current 2 walking", "current 2"}));
+        QVERIFY(!table.isWalking());
+
+        seen.clear();
+        failOnBad = true;
+        table.first();
+        try {
+            CsvTable::Walk walk(table);
+            while (!table.atEnd())
+                table.next();
+            walk.finish();
+            QFAIL("walked past the bad row");
+        } catch (const AppError &error) {
+            QCOMPARE(error.text(), QStringLiteral("CsvData1 : bad row"));
+        }
+        QCOMPARE(seen, (QStringList{"current 0", "current 1 walking", "current 1"}));
+        QVERIFY(!table.isWalking());
+        QCOMPARE(table.currentRow(), 1);
+    }
+
     void rowEventFailuresWaitForTheEndOfTheOperation()
     {
         const QString file = m_dir.filePath(QStringLiteral("failing.csv"));

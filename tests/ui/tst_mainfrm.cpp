@@ -234,6 +234,22 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 0);
     }
 
+    // The columns are fitted to the texts of the first bills once the bill
+    // grid is in sight; behind another tab it keeps its starting widths.
+    void columnsFittedWhenTheGridIsShown()
+    {
+        Window w;
+        QList<BillFiles::Bill> bills{{{F::Megjegyzes, QString(60, u'W')}, {F::Lezart, "0"}}};
+        QVERIFY(writeFile(w.bills(), BillFiles::content(bills)));
+        w.start();
+        const int column = BillGridColumns::all().size() - 1;
+        QCOMPARE(BillGridColumns::all().at(column).field, F::Megjegyzes);
+        const int starting = BillGridColumns::all().at(column).width;
+        QCOMPARE(w.frm->grid1->columnWidth(column), starting);
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
+        QVERIFY(w.frm->grid1->columnWidth(column) > starting);
+    }
+
     void startsWithTheDefaultFile()
     {
         Window w;

@@ -3,6 +3,7 @@
 // the date pickers' conversions while the dialog is hidden. Every test runs
 // under a Hungarian and a US English locale.
 
+#include "ChartBuilder.h"
 #include "DBDateTimePicker.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
@@ -308,6 +309,14 @@ void TestManualfrm::showsTheCurrentBill()
     QCOMPARE(f.picker(1)->text(), f.shown(1, 1));
     QCOMPARE(f.picker(2)->text(), f.shown(1, 28));
 
+    // The chart's walk over every bill leaves the bill it ends on shown.
+    QList<ChartPoint> bars;
+    QList<ChartPoint> line;
+    ChartBuilder::rebuild(f.bills(), bars, line);
+    QCOMPARE(payable->text(), QStringLiteral("2000"));
+    QCOMPARE(f.picker(1)->text(), f.shown(2, 1));
+    f.bills().first();
+
     // Hidden, the controls follow the table all the same.
     f.bills().setRecordNumber(2);
     QCOMPARE(payable->text(), QStringLiteral("2000"));
@@ -564,6 +573,14 @@ void TestManualfrm::dateThatDoesNotReadFailsTheMove()
         QCOMPARE(e.text(), error);
     }
     QCOMPARE(f.bills().recordNumber(), 2);
+
+    // So does the chart's walk over the bills, where it reaches that bill.
+    f.bills().first();
+    QList<ChartPoint> bars;
+    QList<ChartPoint> line;
+    QVERIFY_THROWS_EXCEPTION(AppError, ChartBuilder::rebuild(f.bills(), bars, line));
+    QCOMPARE(f.bills().recordNumber(), 2);
+    QVERIFY(!f.bills().isWalking());
 
     // Opened first: the open fails with the table open on the file.
     f.bills().close();
