@@ -18,6 +18,9 @@ namespace Csv {
 
 inline constexpr quint16 kNoValue = 0xFFFF;
 inline constexpr int kMaxFieldBytes = 255;
+// Offsets into a table's buffer are 32-bit, and the buffer takes the file and
+// its decoded cells: a larger file is refused rather than read wrongly.
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 // A cell's place in a table's byte buffer.
 struct Cell {

@@ -273,6 +273,10 @@ void CsvTable::readFile()
     // quoted cells, which the parser appends: readAll() would grow it chunk
     // by chunk, and a full buffer would be copied once more.
     const qint64 size = file.size();
+    if (size > Csv::kMaxFileBytes)
+        throw AppError::fileOpen(m_fileName,
+            QStringLiteral("The file is too large: %1 bytes, at most %2 can be opened")
+                .arg(QString::number(size), QString::number(Csv::kMaxFileBytes)));
     QByteArray bytes;
     bytes.reserve(size + size / 8 + 1024);
     prepareLargeBuffer(bytes, size);

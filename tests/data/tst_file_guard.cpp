@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "CsvFormat.h"
 #include "CsvTable.h"
 #include "ErrorLog.h"
 #include "FileBackups.h"
@@ -6,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -219,6 +221,29 @@ private Q_SLOTS:
             qPrintable(g.log.lines().first()));
         QVERIFY(g.close());
         QCOMPARE(readFile(m_file), content);
+        QVERIFY(!g.guard.holdsLock());
+    }
+
+    // Sparse, so the test writes next to nothing.
+    void tooLargeIsRefusedUntouched()
+    {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("a,b\r\n") > 0);
+        QVERIFY(file.resize(Csv::kMaxFileBytes + 1));
+        file.close();
+        const QDateTime modified = QFileInfo(m_file).lastModified();
+        Guarded g(m_file);
+        QVERIFY(!g.open());
+        QCOMPARE(g.log.lines().size(), 1);
+        QVERIFY2(g.log.lines().first().endsWith(
+                     QStringLiteral(" - FileOpenError - Unable to open file \"%1\": The file is too large: %2 bytes, "
+                                    "at most %3 can be opened")
+                         .arg(m_file, QString::number(Csv::kMaxFileBytes + 1), QString::number(Csv::kMaxFileBytes))),
+            qPrintable(g.log.lines().first()));
+        QVERIFY(g.close());
+        QCOMPARE(QFileInfo(m_file).size(), Csv::kMaxFileBytes + 1);
+        QCOMPARE(QFileInfo(m_file).lastModified(), modified);
         QVERIFY(!g.guard.holdsLock());
     }
 
