@@ -1,5 +1,6 @@
 // The CSV reader on any bytes: it either loads or throws the program's error,
-// and what it loaded is written and read back to the same bytes.
+// and what it loaded is written and read back to the same bytes, whether its
+// rows are kept as lines or split into cells.
 #include "AppError.h"
 #include "CsvFormat.h"
 
@@ -24,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QByteArray once;
     try {
-        const Csv::Content content = Csv::parse(input);
+        Csv::Content content = Csv::parse(input);
         once = Csv::serialize(content.fieldNames, content.bytes, content.rows);
+        // Rows kept as their lines are written as they are; split into
+        // cells, as an edit does, they must be written the same way.
+        for (int r = 0; r < content.rows.rowCount(); ++r)
+            content.rows.setRow(r, content.rows.copyRow(content.bytes, r));
+        if (Csv::serialize(content.fieldNames, content.bytes, content.rows) != once)
+            std::abort();
     } catch (const AppError &) {
         return 0;
     }
