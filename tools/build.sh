@@ -48,5 +48,6 @@ fi
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVINOR_FUZZ=ON
 cmake --build build-fuzz --parallel "$jobs" --target fuzz_csv fuzz_settings fuzz_numbers
 cd build-fuzz
-ctest --output-on-failure --parallel "$jobs" -R '^fuzz_'
+# All three at once: each runs for a fixed time, so this is a minute of waiting.
+ctest --output-on-failure --parallel 3 -R '^fuzz_'
 
