@@ -250,10 +250,21 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     run(onKeyDown);
     m_userMoving = true;
     UiGuard::quietly([&] {
-        if (!handleTableKey(event))
+        if (leavesTheGrid(event))
+            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
+        else if (!handleTableKey(event))
             QTableView::keyPressEvent(event);
     });
     m_userMoving = false;
+}
+
+// Tab moves from cell to cell, so Ctrl+Tab and Ctrl+Shift+Tab take the
+// focus on, as they do out of Qt's text editors: the keyboard is not
+// caught in the grid.
+bool DataGrid::leavesTheGrid(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && event->modifiers().testFlag(Qt::ControlModifier);
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent *event)

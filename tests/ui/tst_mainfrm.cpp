@@ -234,6 +234,40 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 0);
     }
 
+    // Tab walks the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid to
+    // its neighbours without moving the current bill or cell.
+    void ctrlTabLeavesTheGrid()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(3))));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
+        w.frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        DataGrid *grid = w.frm->grid1;
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        const QModelIndex start = grid->currentIndex();
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(grid->currentIndex().column(), start.column() + 1);
+        const QModelIndex cell = grid->currentIndex();
+
+        QWidget *before = grid->previousInFocusChain();
+        while (before->focusPolicy() == Qt::NoFocus || !before->isVisible())
+            before = before->previousInFocusChain();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(w.table().currentRow(), cell.row());
+
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!grid->hasFocus());
+        QCOMPARE(grid->currentIndex(), cell);
+    }
+
     // The columns are fitted to the texts of the first bills once the bill
     // grid is in sight; behind another tab it keeps its starting widths.
     void columnsFittedWhenTheGridIsShown()
