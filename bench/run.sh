@@ -20,22 +20,8 @@ done
 if [ "$smoke" = no ]; then
     # Google Benchmark for the in-process parts, Xvfb for the windows' first
     # paint on a real X server, python3 for the driver, time for peak memory.
-    packages="g++ make cmake qt6-base-dev qt6-charts-dev libbenchmark-dev xvfb python3 time"
-    missing=""
-    for package in $packages; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing="$missing $package"
-        fi
-    done
-    if [ -n "$missing" ]; then
-        sudo=""
-        if [ "$(id -u)" -ne 0 ]; then
-            sudo="sudo"
-        fi
-        echo "Installing:$missing"
-        $sudo apt-get update
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
-    fi
+    packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev libbenchmark-dev xvfb python3 time"
+    sh tools/install-packages.sh $packages
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" --parallel 2 --target kalvinor kalvinor-cli bench_kalvinor bench_empty_window
 fi
