@@ -457,18 +457,21 @@ void Tmainfrm::buildBottom()
 void Tmainfrm::redrawChart()
 {
     m_chartStale = false;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    UiGuard::toErrorLog(m_workspace.errorlog(),
-        [this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
-    QApplication::restoreOverrideCursor();
+    drawBusy([this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
 }
 
 void Tmainfrm::redrawSummary()
 {
     m_summaryStale = false;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    UiGuard::toErrorLog(m_workspace.errorlog(),
+    drawBusy(
         [this] { summaryView->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); });
+}
+
+// With a long bill file drawing takes a while; a failure is one error line.
+void Tmainfrm::drawBusy(const std::function<void()> &draw)
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    UiGuard::toErrorLog(m_workspace.errorlog(), draw);
     QApplication::restoreOverrideCursor();
 }
 

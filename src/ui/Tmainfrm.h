@@ -129,6 +129,7 @@ private:
     void keepOnScreen();
     void redrawChart();
     void redrawSummary();
+    void drawBusy(const std::function<void()> &draw);
     // Rebuilds what a shown tab draws from the bill file when it is stale.
     void redrawShownTab();
 
