@@ -3,6 +3,7 @@
 #include "BillGridColumns.h"
 #include "CsvTableModel.h"
 #include "ErrorLog.h"
+#include "PlainHint.h"
 #include "UiGuard.h"
 #include "UserPrompts.h"
 
@@ -325,12 +326,7 @@ bool DataGrid::viewportEvent(QEvent *event)
     UiGuard::quietly([&] {
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && textOverflows(index)) {
-            // File text is never markup: escaped, it shows as it stands.
-            const QString text = index.data(Qt::DisplayRole).toString();
-            QToolTip::showText(help->globalPos(),
-                QStringLiteral("<p style='white-space:pre'>%1</p>")
-                    .arg(text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))),
-                viewport());
+            QToolTip::showText(help->globalPos(), plainHint(index.data(Qt::DisplayRole).toString(), false), viewport());
             shown = true;
         }
     });

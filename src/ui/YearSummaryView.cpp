@@ -1,5 +1,6 @@
 #include "YearSummaryView.h"
 
+#include "PlainHint.h"
 #include "UiGuard.h"
 #include "YearSummary.h"
 
@@ -83,16 +84,6 @@ QString noteHint(const YearRow &row)
     return lines.join(u'\n');
 }
 
-// Texts from the bill file are never markup: escaped, a hint shows them as
-// they stand.
-QString plainHint(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>")
-        .arg(text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-}
-
 class SummaryModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -124,7 +115,7 @@ public:
         case Qt::AccessibleTextRole:
             return text;
         case Qt::ToolTipRole:
-            return index.column() == Note ? plainHint(m_hints.value(index.row())) : QVariant();
+            return index.column() == Note ? plainHint(m_hints.value(index.row()), true) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 Qt::AlignVCenter | (isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
