@@ -25,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -36,25 +35,32 @@
 
 namespace {
 
-// A theme icon where the desktop has one; otherwise a plain drawn one, so a
-// bare desktop still shows the buttons' pictures.
-QIcon buttonIcon(const QString &themeName, const QString &glyph, const QColor &colour)
+// The program's own pictures, the same on every desktop (a white sign on a
+// coloured square; @2x files for high-density screens). Drawn once into
+// files: drawing them at start-up, and asking the desktop's icon theme
+// first, took longer than building the rest of the window.
+QIcon buttonIcon(const QString &name)
 {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(4, 4, 40, 40), 8, 8);
-    QFont font = painter.font();
-    font.setPixelSize(26);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(4, 4, 40, 40), Qt::AlignCenter, glyph);
-    painter.end();
-    return QIcon::fromTheme(themeName, QIcon(pixmap));
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(name));
+}
+
+// A widget made after the window stands last in its Tab order; the
+// contents of a page built late belong where the page stands, after the
+// focusable widget before it.
+void takePlaceInTabOrder(QWidget *page, QWidget *contents)
+{
+    QWidget *before = page->previousInFocusChain();
+    while (before != page->window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    QList<QWidget *> moving;
+    for (QWidget *w = contents; w == contents || contents->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            moving.append(w);
+    }
+    for (QWidget *w : std::as_const(moving)) {
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
 }
 
 QToolButton *flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent)
@@ -164,22 +170,18 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     buildAboutTab();
     buildDiscountTab();
     buildBillTab();
+    // The last three tabs are filled when they are first shown (or asked
+    // for): start-up builds only what its first frame can show.
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    splitHelper = new SplitHelper(forms, prompts, TabSheet1);
     PageControl1->addTab(TabSheet1, QStringLiteral("Segédletek"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    Chart1 = new ConsumptionChart(forms, prompts, m_workspace.errorlog(), TabSheet2);
-    (new QVBoxLayout(TabSheet2))->addWidget(Chart1);
-    TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
+    (new QVBoxLayout(TabSheet2))->setContentsMargins(0, 0, 0, 0);
     PageControl1->addTab(TabSheet2, QStringLiteral("Grafikon"));
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    summaryView = new YearSummaryView(forms, TabSheet3);
-    summaryView->setObjectName(QStringLiteral("summaryView"));
-    (new QVBoxLayout(TabSheet3))->addWidget(summaryView);
-    TabSheet3->layout()->setContentsMargins(0, 0, 0, 0);
+    (new QVBoxLayout(TabSheet3))->setContentsMargins(0, 0, 0, 0);
     PageControl1->addTab(TabSheet3, QStringLiteral("Összesítő"));
     PageControl1->setCurrentIndex(0);
     buildBottom();
@@ -230,15 +232,15 @@ void Tmainfrm::buildTopPanel()
     toppanel->setObjectName(QStringLiteral("toppanel"));
     toppanel->setFixedHeight(106);
     newbtn = flatButton(QStringLiteral("newbtn"), QStringLiteral("Új számlafájl létrehozása"),
-        buttonIcon(QStringLiteral("document-new"), QStringLiteral("+"), QColor(0x2e, 0x7d, 0x32)), panel);
+        buttonIcon(QStringLiteral("new")), panel);
     openbtn = flatButton(QStringLiteral("openbtn"), QStringLiteral("Számlafájl megnyitása"),
-        buttonIcon(QStringLiteral("document-open"), QStringLiteral("↗"), QColor(0x15, 0x65, 0xc0)), panel);
+        buttonIcon(QStringLiteral("open")), panel);
     closebtn2 = flatButton(QStringLiteral("closebtn2"), QStringLiteral("Visszajelzés küldése"),
-        buttonIcon(QStringLiteral("mail-message-new"), QStringLiteral("@"), QColor(0x6a, 0x1b, 0x9a)), panel);
+        buttonIcon(QStringLiteral("feedback")), panel);
     closebtn1 = flatButton(QStringLiteral("closebtn1"), QStringLiteral("Frissítések keresése"),
-        buttonIcon(QStringLiteral("system-software-update"), QStringLiteral("↻"), QColor(0xef, 0x6c, 0x00)), panel);
+        buttonIcon(QStringLiteral("update")), panel);
     closebtn = flatButton(QStringLiteral("closebtn"), QStringLiteral("Kilépés"),
-        buttonIcon(QStringLiteral("application-exit"), QStringLiteral("×"), QColor(0xc6, 0x28, 0x28)), panel);
+        buttonIcon(QStringLiteral("exit")), panel);
     const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
     // Wider than designed where the desktop's font needs it for the caption.
     panel->place(newbtn, QRect(8, 8, std::max(144, newbtn->sizeHint().width()), 88));
@@ -360,7 +362,7 @@ void Tmainfrm::buildBillTab()
     panel->place(labels, QRect(265, 8, 630, 23));
 
     calculatebtn = flatButton(QStringLiteral("calculatebtn"), QStringLiteral("Aktuális számlát számol"),
-        buttonIcon(QStringLiteral("accessories-calculator"), QStringLiteral("="), QColor(0x00, 0x83, 0x8f)), panel);
+        buttonIcon(QStringLiteral("calculate")), panel);
     calculatebtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     calculatebtn->setIconSize(QSize(24, 24));
     panel->place(calculatebtn, QRect(904, 0, 292, 40), Qt::TopEdge | Qt::RightEdge);
@@ -454,17 +456,50 @@ void Tmainfrm::buildBottom()
     setStatusBar(StatusBar1);
 }
 
+SplitHelper *Tmainfrm::splitHelper()
+{
+    if (!m_splitHelper) {
+        m_splitHelper = new SplitHelper(m_workspace.forms(), m_workspace.prompts(), TabSheet1);
+        m_splitHelper->show();
+        takePlaceInTabOrder(TabSheet1, m_splitHelper);
+    }
+    return m_splitHelper;
+}
+
+ConsumptionChart *Tmainfrm::Chart1()
+{
+    if (!m_chart) {
+        m_chart = new ConsumptionChart(m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog());
+        TabSheet2->layout()->addWidget(m_chart);
+        m_chart->show();
+        takePlaceInTabOrder(TabSheet2, m_chart);
+    }
+    return m_chart;
+}
+
+YearSummaryView *Tmainfrm::summaryView()
+{
+    if (!m_summaryView) {
+        m_summaryView = new YearSummaryView(m_workspace.forms());
+        m_summaryView->setObjectName(QStringLiteral("summaryView"));
+        TabSheet3->layout()->addWidget(m_summaryView);
+        m_summaryView->show();
+        takePlaceInTabOrder(TabSheet3, m_summaryView);
+    }
+    return m_summaryView;
+}
+
 void Tmainfrm::redrawChart()
 {
     m_chartStale = false;
-    drawBusy([this] { Chart1->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
+    drawBusy([this] { Chart1()->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
 }
 
 void Tmainfrm::redrawSummary()
 {
     m_summaryStale = false;
     drawBusy(
-        [this] { summaryView->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); });
+        [this] { summaryView()->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); });
 }
 
 // With a long bill file drawing takes a while; a failure is one error line.
@@ -477,10 +512,18 @@ void Tmainfrm::drawBusy(const std::function<void()> &draw)
 
 void Tmainfrm::redrawShownTab()
 {
-    if (PageControl1->currentWidget() == TabSheet2 && m_chartStale)
-        redrawChart();
-    else if (PageControl1->currentWidget() == TabSheet3 && m_summaryStale)
-        redrawSummary();
+    QWidget *shown = PageControl1->currentWidget();
+    if (shown == TabSheet1) {
+        splitHelper();
+    } else if (shown == TabSheet2) {
+        Chart1();
+        if (m_chartStale)
+            redrawChart();
+    } else if (shown == TabSheet3) {
+        summaryView();
+        if (m_summaryStale)
+            redrawSummary();
+    }
 }
 
 // ---- start-up and the top panel --------------------------------------------

@@ -45,6 +45,11 @@ public:
     // The manual entry dialog, shown modally by the popup item and the
     // grid's double-click.
     QDialog *manualfrm() const { return m_manualDialog; }
+    // The contents of "Segédletek", "Grafikon" and "Összesítő", built on
+    // first use.
+    SplitHelper *splitHelper();
+    ConsumptionChart *Chart1();
+    YearSummaryView *summaryView();
     // The update check and the feedback mail live in the shell above.
     std::function<void()> updateCheck;
     std::function<void()> feedbackMail;
@@ -80,9 +85,6 @@ public:
     FieldLabel *DBText3;
     QToolButton *calculatebtn;
     DataGrid *grid1;
-    SplitHelper *splitHelper;
-    ConsumptionChart *Chart1;
-    YearSummaryView *summaryView;
     QSplitter *Splitter1;
     QPlainTextEdit *errorlog;
     QStatusBar *StatusBar1;
@@ -138,6 +140,9 @@ private:
     CsvTableModel *m_billModel = nullptr;
     CsvTableModel *m_discountModel = nullptr;
     QDialog *m_manualDialog = nullptr;
+    SplitHelper *m_splitHelper = nullptr;
+    ConsumptionChart *m_chart = nullptr;
+    YearSummaryView *m_summaryView = nullptr;
     QString m_commandLineBillFile;
     bool m_shown = false;
     bool m_chartStale = false;

@@ -170,9 +170,11 @@ private Q_SLOTS:
         QCOMPARE(captions,
             (QStringList{"A programról...", "Alapbeállítások", "Számlák", "Segédletek", "Grafikon", "Összesítő"}));
         QCOMPARE(tabs->widget(5), frm.findChild<QWidget *>(QStringLiteral("TabSheet3")));
+        QCOMPARE(tabs->currentIndex(), 0);
+        tabs->setCurrentIndex(5);
         QVERIFY(frm.TabSheet3->isAncestorOf(frm.findChild<QTableView *>(QStringLiteral("summaryGrid"))));
         QVERIFY(frm.TabSheet3->isAncestorOf(frm.findChild<QChartView *>(QStringLiteral("summaryChart"))));
-        QCOMPARE(tabs->currentIndex(), 0);
+        tabs->setCurrentIndex(0);
         QCOMPARE(frm.findChild<QLabel *>(QStringLiteral("version"))->text(), QStringLiteral("1.0.0.0"));
         QCOMPARE(frm.Label1->text(), QStringLiteral("Dorlomat kalkulátor részszámlás ügyfeleknek"));
         const QStringList guide = frm.description->toPlainText().split(u'\n');
@@ -266,6 +268,42 @@ private Q_SLOTS:
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(!grid->hasFocus());
         QCOMPARE(grid->currentIndex(), cell);
+    }
+
+    // The last three tabs are filled when first shown; their widgets still
+    // come right after the tab bar in Tab order, not after the message list.
+    void lateTabsKeepTheirTabOrder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Segédletek") << QStringLiteral("TabSheet1");
+        QTest::newRow("Grafikon") << QStringLiteral("TabSheet2");
+        QTest::newRow("Összesítő") << QStringLiteral("TabSheet3");
+    }
+
+    void lateTabsKeepTheirTabOrder()
+    {
+        QFETCH(QString, page);
+        Window w;
+        QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(3))));
+        w.start();
+        QWidget *sheet = w.frm->findChild<QWidget *>(page);
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChildren<QWidget *>().isEmpty());
+        w.frm->PageControl1->setCurrentWidget(sheet);
+        QVERIFY(!sheet->findChildren<QWidget *>().isEmpty());
+        w.frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        QWidget *tabs = w.frm->PageControl1->tabBar();
+        tabs->setFocus();
+        QTRY_VERIFY(tabs->hasFocus());
+        QTest::keyClick(tabs, Qt::Key_Tab);
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY2(first && sheet->isAncestorOf(first), qPrintable(first ? first->objectName() : QString()));
+        // Shift+Tab would move a grid's cell; the chain is walked instead.
+        QWidget *before = first->previousInFocusChain();
+        while (before->focusPolicy() == Qt::NoFocus || !before->isVisible())
+            before = before->previousInFocusChain();
+        QCOMPARE(before, tabs);
     }
 
     // The columns are fitted to the texts of the first bills once the bill
@@ -513,7 +551,7 @@ private Q_SLOTS:
         w.start();
         w.frm->PageControl1->setCurrentWidget(w.frm->TabSheet2);
         auto bars = [&] {
-            for (QAbstractSeries *series : w.frm->Chart1->chart()->series()) {
+            for (QAbstractSeries *series : w.frm->Chart1()->chart()->series()) {
                 if (auto *stacked = qobject_cast<QStackedBarSeries *>(series))
                     return stacked->barSets().value(0) ? stacked->barSets().value(0)->count() : -1;
             }
@@ -546,9 +584,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(2))));
         w.start();
         Tmainfrm &frm = *w.frm;
-        const QAbstractItemModel *grid = frm.summaryView->grid()->model();
+        const QAbstractItemModel *grid = frm.summaryView()->grid()->model();
         auto cell = [grid](int column) { return grid->index(0, column).data().toString(); };
-        auto lines = [&frm] { return frm.summaryView->chart()->series().size(); };
+        auto lines = [&frm] { return frm.summaryView()->chart()->series().size(); };
         auto storeBill = [&w](const QString &start) {
             w.table().append();
             w.table().fieldByName(F::KezdoDatum).setText(start);
@@ -603,8 +641,8 @@ private Q_SLOTS:
         w.prompts.saveFileNames = {w.file(QStringLiteral("ures"))};
         frm.newbtnClick();
         QCOMPARE(grid->rowCount(), 0);
-        QCOMPARE(frm.summaryView->emptyLabel()->text(), QStringLiteral("A számlafájlban nincs számla."));
-        QVERIFY(frm.summaryView->emptyLabel()->isVisible());
+        QCOMPARE(frm.summaryView()->emptyLabel()->text(), QStringLiteral("A számlafájlban nincs számla."));
+        QVERIFY(frm.summaryView()->emptyLabel()->isVisible());
         QCOMPARE(w.logLines(), QStringList());
     }
 
