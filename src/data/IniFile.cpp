@@ -129,6 +129,10 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
     bool found = false;
     for (Line &line : target->lines) {
         if (!line.comment && equalFoldingAtoZ(line.name, key)) {
+            // Every start writes the bill file it opens; a file that holds
+            // it already is not rewritten (and synced) for nothing.
+            if (line.value == value && m_written && QFileInfo::exists(m_fileName))
+                return;
             line.value = value;
             found = true;
             break;
@@ -140,7 +144,9 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
     const QString folder = QFileInfo(m_fileName).absolutePath();
     if (!QDir().mkpath(folder))
         throw AppError::fileCreate(m_fileName, QStringLiteral("Could not create the folder \"%1\"").arg(folder));
+    m_written = false;
     SafeFile::write(m_fileName, toBytes());
+    m_written = true;
 }
 
 QByteArray IniFile::toBytes() const

@@ -34,6 +34,8 @@ private:
     const Section *findSection(const QString &name) const;
     void parse(const QByteArray &bytes);
 
+    // Whether the file holds what is in memory: false after a failed write.
+    bool m_written = true;
     QString m_fileName;
     std::vector<Section> m_sections;
     bool m_byteOrderMark = false;

@@ -94,6 +94,22 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_file), after);
     }
 
+    // A value the file holds already leaves the file as it stands; any
+    // other value rewrites it.
+    void sameValueIsNotRewritten()
+    {
+        const QByteArray before("[Settings]\nLastDB=a.csv\n");
+        writeFile(m_file, before);
+        IniFile ini(m_file);
+        ini.writeText("Settings", "LastDB", "a.csv");
+        QCOMPARE(readFile(m_file), before);
+        ini.writeText("Settings", "LastDB", "A.csv");
+        QCOMPARE(readFile(m_file), QByteArray("[Settings]\r\nLastDB=A.csv\r\n"));
+        QFile::remove(m_file);
+        ini.writeText("Settings", "LastDB", "A.csv");
+        QCOMPARE(readFile(m_file), QByteArray("[Settings]\r\nLastDB=A.csv\r\n"));
+    }
+
     void writeFailureKeepsTheValue()
     {
         // A file standing where the folder should be: the folder cannot be made.
@@ -108,6 +124,10 @@ private Q_SLOTS:
             QVERIFY(error.text().startsWith(QStringLiteral("Unable to create file \"")));
         }
         QCOMPARE(ini.readText("Settings", "LastDB", "d"), QStringLiteral("a.csv"));
+        // The file does not hold it yet: the same value is written again.
+        QVERIFY(QFile::remove(blocker));
+        ini.writeText("Settings", "LastDB", "a.csv");
+        QCOMPARE(readFile(blocker + QStringLiteral("/kalvinor.ini")), QByteArray("[Settings]\r\nLastDB=a.csv\r\n"));
     }
 
     void folderCreatedWhenMissing()
