@@ -272,6 +272,9 @@ void CsvTable::readFile()
     // One read of the whole file into a buffer with room for the decoded
     // quoted cells, which the parser appends: readAll() would grow it chunk
     // by chunk, and a full buffer would be copied once more.
+    // Taken before the read: a change made while reading shows at the save.
+    const QFileInfo stamp(m_fileName);
+    ReadStamp read{stamp.size(), stamp.lastModified(), stamp.metadataChangeTime()};
     const qint64 size = file.size();
     if (size > Csv::kMaxFileBytes)
         throw AppError::fileOpen(m_fileName,
@@ -298,10 +301,13 @@ void CsvTable::readFile()
                 .arg(static_cast<unsigned char>(bytes.at(bad)), 2, 16, QLatin1Char('0'))
                 .arg(bytes.left(bad).count('\n') + 1));
 
+    if (bytes.size() != read.size)
+        read = ReadStamp();
     Csv::Content content = Csv::parse(std::move(bytes));
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
     m_bytes = std::move(content.bytes);
+    m_read = read;
     m_rows = std::move(content.rows);
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
@@ -325,6 +331,7 @@ void CsvTable::close()
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
     m_bytes.clear();
+    m_read = ReadStamp();
     m_rows.clear();
     m_editRow.clear();
     m_modified = false;
@@ -354,7 +361,13 @@ void CsvTable::beforeRewrite(const QString &fileName)
     if (fileName != m_fileName && QFileInfo(fileName) != QFileInfo(m_fileName))
         return;
     m_rewritten = true;
-    m_fileHooks.firstRewrite(fileName);
+    // Edits only ever append to the buffer, so what was read still begins it.
+    QByteArrayView asRead;
+    const QFileInfo now(m_fileName);
+    if (m_read.size >= 0 && m_read.size <= m_bytes.size() && now.size() == m_read.size
+        && now.lastModified() == m_read.modified && now.metadataChangeTime() == m_read.changed)
+        asRead = QByteArrayView(m_bytes.constData(), m_read.size);
+    m_fileHooks.firstRewrite(fileName, asRead);
 }
 
 void CsvTable::writeToFile(const QString &fileName)

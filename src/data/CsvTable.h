@@ -189,11 +189,12 @@ public:
     // that failed and left the table closed. `firstRewrite` runs once per
     // open, before the opened file is first rewritten (write to file under
     // its own name, or close); it must report its own failures, as the
-    // write goes on regardless.
+    // write goes on regardless. It gets the bytes that were read when the
+    // file still has the size and times it had then, or a null view.
     struct FileHooks {
         std::function<void(const QString &fileName)> opening;
         std::function<void()> released;
-        std::function<void(const QString &fileName)> firstRewrite;
+        std::function<void(const QString &fileName, QByteArrayView asRead)> firstRewrite;
     };
     void setFileHooks(FileHooks hooks) { m_fileHooks = std::move(hooks); }
 
@@ -246,6 +247,13 @@ private:
     QString m_name;
     LocaleForms m_forms;
     QString m_fileName;
+    // The file as read: its bytes begin m_bytes.
+    struct ReadStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+    };
+    ReadStamp m_read;
     State m_state = State::Inactive;
 
     QStringList m_fieldNames;

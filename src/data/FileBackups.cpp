@@ -64,6 +64,22 @@ bool sameBytes(QFile &in, const QString &other)
     }
 }
 
+bool sameBytes(QByteArrayView mine, const QString &other)
+{
+    QFile copy(other);
+    if (!copy.open(QIODevice::ReadOnly) || copy.size() != mine.size())
+        return false;
+    QByteArray theirs;
+    for (qsizetype at = 0;; at += theirs.size()) {
+        readPiece(copy, theirs);
+        if (theirs.isEmpty())
+            return at == mine.size();
+        if (at + theirs.size() > mine.size()
+            || std::memcmp(mine.data() + at, theirs.constData(), static_cast<size_t>(theirs.size())) != 0)
+            return false;
+    }
+}
+
 struct Copy {
     QString path;
     QString stamp;
@@ -120,7 +136,7 @@ QStringList FileBackups::list(const QString &file)
     return paths;
 }
 
-QString FileBackups::keep(const QString &file, const QDateTime &now)
+QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayView standing)
 {
     QFile in(file);
     openForReading(in);
@@ -131,7 +147,8 @@ QString FileBackups::keep(const QString &file, const QDateTime &now)
     QList<Copy> copies = copiesOf(file);
     // Opening and closing a file without a change must not push the real
     // history out of the folder one identical copy at a time.
-    if (!copies.isEmpty() && sameBytes(in, copies.first().path))
+    if (!copies.isEmpty()
+        && (standing.isNull() ? sameBytes(in, copies.first().path) : sameBytes(standing, copies.first().path)))
         return copies.first().path;
 
     const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));

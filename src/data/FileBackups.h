@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,11 @@ public:
     // already holds the same bytes no new one is made and that copy is
     // returned. Throws the file-open error when file cannot be read and the
     // file-creation error when the copy cannot be written.
-    static QString keep(const QString &file, const QDateTime &now = QDateTime::currentDateTime());
+    // A caller holding the file's bytes, and sure they still stand in it,
+    // passes them as standing: the newest copy is then compared with them
+    // instead of reading the file once more.
+    static QString keep(const QString &file, const QDateTime &now = QDateTime::currentDateTime(),
+        QByteArrayView standing = QByteArrayView());
 
     // Puts a copy back as file: backup is a path, or a copy's bare name in
     // file's folder of copies. The file as it stood is kept first, and

@@ -19,12 +19,12 @@ FileGuard::FileGuard(CsvTable &table, ErrorLog &log, Lock lock)
         hooks.opening = [this](const QString &fileName) { m_lock = FileGuard::lock(fileName); };
         hooks.released = [this] { m_lock.reset(); };
     }
-    hooks.firstRewrite = [this](const QString &fileName) {
+    hooks.firstRewrite = [this](const QString &fileName, QByteArrayView asRead) {
         // Whatever stands in the file now is what the write replaces: the
         // file as it was opened, unless another program changed it since.
         m_log.guard([&] {
             if (QFileInfo::exists(fileName))
-                FileBackups::keep(fileName, m_clock());
+                FileBackups::keep(fileName, m_clock(), asRead);
         });
     };
     m_table.setFileHooks(std::move(hooks));

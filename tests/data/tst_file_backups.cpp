@@ -83,6 +83,32 @@ private Q_SLOTS:
         QCOMPARE(FileBackups::list(m_file).size(), 1);
     }
 
+    // Bytes the caller says stand in the file are compared with the newest
+    // copy in its place; a new copy is still made from the file itself.
+    void standingBytesComparedInsteadOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("standing");
+        QTest::addColumn<bool>("newCopy");
+
+        QTest::newRow("same as the newest copy") << QByteArray("a\r\n") << false;
+        QTest::newRow("one byte differs") << QByteArray("b\r\n") << true;
+        QTest::newRow("longer") << QByteArray("a\r\nb\r\n") << true;
+        QTest::newRow("shorter") << QByteArray("a\r") << true;
+        QTest::newRow("empty") << QByteArray("") << true;
+    }
+
+    void standingBytesComparedInsteadOfTheFile()
+    {
+        QFETCH(QByteArray, standing);
+        QFETCH(bool, newCopy);
+        QVERIFY(writeFile(m_file, "a\r\n"));
+        const QString first = FileBackups::keep(m_file, at(1));
+        QVERIFY(writeFile(m_file, "on disk\r\n"));
+        const QString made = FileBackups::keep(m_file, at(2), QByteArrayView(standing.constData(), standing.size()));
+        QCOMPARE(made != first, newCopy);
+        QCOMPARE(readFile(FileBackups::list(m_file).first()), newCopy ? QByteArray("on disk\r\n") : QByteArray("a\r\n"));
+    }
+
     void newestTwentyKept()
     {
         // Files of other bill files and of the user share the folder untouched.

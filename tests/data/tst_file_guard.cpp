@@ -97,6 +97,26 @@ private Q_SLOTS:
         QCOMPARE(g.log.lines(), QStringList());
     }
 
+    // Another program changes the file after the open, keeping its size: the
+    // save keeps what it replaces, not what was opened.
+    void fileChangedSinceTheOpenIsKept()
+    {
+        Guarded g(m_file);
+        QVERIFY(g.open());
+        QVERIFY(g.close()); // the copy of what was opened
+        QVERIFY(g.open());
+        QVERIFY(writeFile(m_file, "a,b\r\n3,4\r\n"));
+        QFile changed(m_file);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        changed.close();
+        g.change(QStringLiteral("x"));
+        QVERIFY(g.write());
+        QCOMPARE(copies(), (QStringList{"a,b\r\n3,4\r\n", "a,b\r\n1,2\r\n"}));
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\nx,2\r\n"));
+        QCOMPARE(g.log.lines(), QStringList());
+    }
+
     void writeElsewhereIsNoRewrite()
     {
         Guarded g(m_file);
