@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QFileInfo>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPainter>
@@ -60,6 +61,27 @@ QString uniqueSuffix(qsizetype position, qsizetype count)
             suffix[digits - 1 - i] = suffixOne;
     }
     return suffix;
+}
+
+// The bar series makes its bars anew when values are added or removed; a
+// store changes a bill or two, whose values are replaced in place.
+void setValues(QBarSet *set, const QList<qreal> &values)
+{
+    constexpr int kMostReplaced = 16;
+    if (set->count() == values.size()) {
+        QList<qsizetype> changed;
+        for (qsizetype i = 0; i < values.size() && changed.size() <= kMostReplaced; ++i) {
+            if (set->at(i) != values.at(i))
+                changed.append(i);
+        }
+        if (changed.size() <= kMostReplaced) {
+            for (const qsizetype i : std::as_const(changed))
+                set->replace(i, values.at(i));
+            return;
+        }
+    }
+    set->remove(0, set->count());
+    set->append(values);
 }
 
 // From 0 to a round number at or above the largest value, in at most about
@@ -160,11 +182,9 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
     square.fill(QColor(255, 0, 0));
     m_line->setMarkerSize(square.width());
     m_line->setLightMarker(square);
-    const QPen outline(QColor(96, 96, 96), 1);
     m_categoryI->setColor(QColor(192, 220, 192));
-    m_categoryI->setPen(outline);
     m_categoryII->setColor(QColor(255, 176, 176));
-    m_categoryII->setPen(outline);
+    outlineBars(true);
     m_bars->setLabelsVisible(false);
 
     m_view = new QChartView(m_chart, this);
@@ -174,6 +194,9 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
     // A scene rectangle of its own: otherwise the scene measures all its
     // items after every change, which a long bill file makes crawl.
     m_view->scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(1198, 365)));
+    // Every redraw replaces or moves thousands of bars and labels and then
+    // paints them all: an index of where items lie only costs time here.
+    m_view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
 
     m_savechart = new QAction(QStringLiteral("Grafikon mentése képként..."), m_view);
     m_savechart->setObjectName(QStringLiteral("savechart"));
@@ -187,6 +210,7 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
 
     connect(m_chart, &QChart::plotAreaChanged, this, [this] {
         updateBottomLabels();
+        updateBarOutlines();
         placePointLabels();
     });
     setPoints({}, {});
@@ -217,10 +241,8 @@ void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<Char
         // Stacked bars grow up from the positive parts only.
         highestBar = std::max(highestBar, std::max(p.y1, 0.0) + std::max(p.y2, 0.0));
     }
-    m_categoryI->remove(0, m_categoryI->count());
-    m_categoryI->append(categoryI);
-    m_categoryII->remove(0, m_categoryII->count());
-    m_categoryII->append(categoryII);
+    setValues(m_categoryI, categoryI);
+    setValues(m_categoryII, categoryII);
 
     QList<QPointF> linePoints;
     double highestPayable = 0;
@@ -234,15 +256,21 @@ void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<Char
     m_line->replace(linePoints);
 
     // Qt's own point labels show six digits at most; these show nine.
-    qDeleteAll(m_pointLabels);
-    m_pointLabels.clear();
     // Beyond what a screen can show side by side they would all be hidden as
-    // crowded anyway, and each is an item of the scene.
+    // crowded anyway, and each is an item of the scene. The items of the
+    // last drawing are reused: a store changes a label or two.
     constexpr qsizetype kMostPointLabels = 2000;
-    for (const QPointF &point : std::as_const(linePoints)) {
-        if (linePoints.size() > kMostPointLabels)
-            break;
-        auto *label = new PointLabel(pointLabel(point.y(), m_forms), m_chart);
+    const qsizetype labelled = linePoints.size() > kMostPointLabels ? 0 : linePoints.size();
+    while (m_pointLabels.size() > labelled)
+        delete m_pointLabels.takeLast();
+    for (qsizetype i = 0; i < labelled; ++i) {
+        const QString text = pointLabel(linePoints.at(i).y(), m_forms);
+        if (i < m_pointLabels.size()) {
+            if (m_pointLabels.at(i)->text() != text)
+                m_pointLabels.at(i)->setText(text);
+            continue;
+        }
+        auto *label = new PointLabel(text, m_chart);
         label->setZValue(1000);
         m_pointLabels.append(label);
     }
@@ -251,7 +279,28 @@ void ConsumptionChart::setPoints(const QList<ChartPoint> &bars, const QList<Char
     scaleFromZero(m_rightAxis, highestPayable);
     m_labelStep = 0;
     updateBottomLabels();
+    updateBarOutlines();
     placePointLabels();
+}
+
+void ConsumptionChart::updateBarOutlines()
+{
+    // A bar a few pixels wide is all outline, and outlines are most of the
+    // drawing of a long file's bars: they are drawn only where they show.
+    qreal width = m_chart->plotArea().width();
+    if (width <= 0)
+        width = 1000;
+    outlineBars(width / std::max<qsizetype>(m_labels.size(), 1) * m_bars->barWidth() >= 4);
+}
+
+void ConsumptionChart::outlineBars(bool outlined)
+{
+    if (outlined == m_outlined)
+        return;
+    m_outlined = outlined;
+    const QPen pen = outlined ? QPen(QColor(96, 96, 96), 1) : QPen(Qt::NoPen);
+    m_categoryI->setPen(pen);
+    m_categoryII->setPen(pen);
 }
 
 void ConsumptionChart::placePointLabels()

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class ErrorLog;
 class UserPrompts;
 class QAction;
@@ -59,6 +61,8 @@ public Q_SLOTS:
 
 private:
     void updateBottomLabels();
+    void updateBarOutlines();
+    void outlineBars(bool outlined);
     void placePointLabels();
 
     LocaleForms m_forms;
@@ -79,5 +83,6 @@ private:
     QStringList m_labels;
     QList<QGraphicsSimpleTextItem *> m_pointLabels;
     int m_labelStep = 0;
+    std::optional<bool> m_outlined;
     QString m_saveFolder;
 };

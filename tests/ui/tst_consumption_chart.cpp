@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarSet>
+#include <QGraphicsRectItem>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -102,6 +103,24 @@ struct ChartFixture {
         for (int i = 0; i < one->count(); ++i)
             out.append(QStringLiteral("%1 %2 %3").arg(i).arg(one->at(i)).arg(two->at(i)));
         return out;
+    }
+    // Heights of the drawn bars of one level, left to right.
+    QList<int> barHeights(const QColor &colour) const
+    {
+        QList<QRectF> rects;
+        for (QGraphicsItem *item : chart.view()->scene()->items()) {
+            auto *bar = dynamic_cast<QGraphicsRectItem *>(item);
+            // The legend's marker has the colour too, beside the plot.
+            const QRectF drawn = bar ? bar->mapRectToScene(bar->rect()) : QRectF();
+            if (bar && bar->isVisible() && bar->brush().color() == colour
+                && chart.chart()->plotArea().contains(drawn.center()))
+                rects.append(drawn);
+        }
+        std::sort(rects.begin(), rects.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        QList<int> heights;
+        for (const QRectF &r : std::as_const(rects))
+            heights.append(qRound(r.height()));
+        return heights;
     }
     QStringList linePoints() const
     {
@@ -333,9 +352,13 @@ void TestConsumptionChart::emptiedChart()
 void TestConsumptionChart::crowdedLabels()
 {
     ChartFixture c;
+    QCOMPARE(c.bars()->barSets().at(0)->pen().style(), Qt::SolidLine);
     const int count = 300;
     c.chart.setPoints(manyPoints(count, true), manyPoints(count, false));
     c.settle();
+    // Bars a pixel or two wide go without their outlines.
+    QCOMPARE(c.bars()->barSets().at(0)->pen().style(), Qt::NoPen);
+    QCOMPARE(c.bars()->barSets().at(1)->pen().style(), Qt::NoPen);
 
     // Evenly thinned from the first bill, each label at its own bar and a
     // line of text away from the next one.
@@ -368,6 +391,10 @@ void TestConsumptionChart::crowdedLabels()
     c.settle();
     const qsizetype wider = c.bottomLabels().size();
     QVERIFY2(wider > thinned.size(), qPrintable(QStringLiteral("%1 vs %2").arg(wider).arg(thinned.size())));
+    // and wide enough bars their outlines again.
+    c.chart.resize(6000, 365);
+    c.settle();
+    QCOMPARE(c.bars()->barSets().at(0)->pen().style(), Qt::SolidLine);
 }
 
 void TestConsumptionChart::redrawnAfterBillChanges()
@@ -386,6 +413,20 @@ void TestConsumptionChart::redrawnAfterBillChanges()
     c.settle();
     QCOMPARE(c.f.lines(), QStringList());
     QCOMPARE(c.linePoints(), (QStringList{"0 1000 1000", "1 2500.5 2500,5"}));
+
+    // A changed quantity redraws its bar, at the axis's new scale too.
+    const QColor categoryI(192, 220, 192);
+    const QList<int> before = c.barHeights(categoryI);
+    QCOMPARE(before.size(), 2);
+    QCOMPARE(before.at(0), before.at(1));
+    c.f.bills().edit();
+    c.f.set(F::ArkategoriaIKorrigalt, QStringLiteral("40"));
+    c.f.bills().post();
+    c.settle();
+    QCOMPARE(c.barValues(), (QStringList{"0 10 5", "1 40 5"}));
+    const QList<int> after = c.barHeights(categoryI);
+    QCOMPARE(after.size(), 2);
+    QVERIFY2(qAbs(after.at(1) - 4 * after.at(0)) <= 2, qPrintable(QStringLiteral("%1 %2").arg(after.at(0)).arg(after.at(1))));
 
     // Another bill file replaces every point.
     const QString other = c.f.dir.filePath(QStringLiteral("masik.csv"));
