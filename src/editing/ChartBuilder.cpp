@@ -11,37 +11,49 @@ ChartBuilder::ChartBuilder(QList<ChartPoint> &bars, QList<ChartPoint> &payable)
     m_payable.clear();
 }
 
+CsvField ChartBuilder::field(CsvTable &bills, Field which)
+{
+    // Looked up by name at the first use only: a walk reads the same few
+    // fields of every bill, and a name is compared with each field's.
+    static const QString names[kFieldCount] = {BillFields::Statusz, BillFields::KovetkezohozTartozo,
+        BillFields::KezdoDatum, BillFields::Fizetendo, BillFields::ArkategoriaIKorrigalt, BillFields::ArkategoriaII};
+    int &index = m_fieldIndex[which];
+    if (index < 0)
+        index = bills.fieldByName(names[which]).index();
+    return CsvField(&bills, index);
+}
+
 void ChartBuilder::addBill(CsvTable &bills)
 {
-    const QString status = bills.fieldByName(BillFields::Statusz).text();
+    const QString status = field(bills, Statusz).text();
     if (status == BillFields::Settlement || status == BillFields::Storno)
         return;
 
-    auto number = [&bills](const QString &field) { return bills.fieldByName(field).asNumber(); };
+    auto number = [&](Field which) { return field(bills, which).asNumber(); };
 
-    if (BillFields::isSet(bills.fieldByName(BillFields::KovetkezohozTartozo).text())) {
+    if (BillFields::isSet(field(bills, KovetkezohozTartozo).text())) {
         if (m_groupLabel.isEmpty())
-            m_groupLabel = bills.fieldByName(BillFields::KezdoDatum).text();
-        m_groupPayable += number(BillFields::Fizetendo);
-        m_groupCategoryI += number(BillFields::ArkategoriaIKorrigalt);
-        m_groupCategoryII += number(BillFields::ArkategoriaII);
+            m_groupLabel = field(bills, KezdoDatum).text();
+        m_groupPayable += number(Fizetendo);
+        m_groupCategoryI += number(ArkategoriaIKorrigalt);
+        m_groupCategoryII += number(ArkategoriaII);
         m_groupPending = true;
         return;
     }
 
     if (!m_groupPending) {
-        const QString label = bills.fieldByName(BillFields::KezdoDatum).text();
-        const double categoryI = number(BillFields::ArkategoriaIKorrigalt);
-        const double categoryII = number(BillFields::ArkategoriaII);
+        const QString label = field(bills, KezdoDatum).text();
+        const double categoryI = number(ArkategoriaIKorrigalt);
+        const double categoryII = number(ArkategoriaII);
         m_bars.append(ChartPoint{m_x, categoryI, categoryII, label});
-        m_payable.append(ChartPoint{m_x, number(BillFields::Fizetendo), 0, QString()});
+        m_payable.append(ChartPoint{m_x, number(Fizetendo), 0, QString()});
         m_x += 1;
         return;
     }
 
-    m_groupPayable += number(BillFields::Fizetendo);
-    m_groupCategoryI += number(BillFields::ArkategoriaIKorrigalt);
-    m_groupCategoryII += number(BillFields::ArkategoriaII);
+    m_groupPayable += number(Fizetendo);
+    m_groupCategoryI += number(ArkategoriaIKorrigalt);
+    m_groupCategoryII += number(ArkategoriaII);
     m_bars.append(ChartPoint{m_x, m_groupCategoryI, m_groupCategoryII, m_groupLabel});
     m_payable.append(ChartPoint{m_x, m_groupPayable, 0, QString()});
     m_groupLabel.clear();

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ChartPoints.h"
+#include "CsvTable.h"
 
 #include <QList>
 #include <QString>
-
-class CsvTable;
 
 // One walk over the bills for the consumption chart: a bar (category I and
 // II quantity, labelled with the start date) and a line point (payable) per
@@ -26,6 +25,10 @@ public:
     static void rebuild(CsvTable &bills, QList<ChartPoint> &bars, QList<ChartPoint> &payable);
 
 private:
+    enum Field { Statusz, KovetkezohozTartozo, KezdoDatum, Fizetendo, ArkategoriaIKorrigalt, ArkategoriaII, kFieldCount };
+    // A builder lives for one walk, over which the table keeps its fields.
+    CsvField field(CsvTable &bills, Field which);
+
     QList<ChartPoint> &m_bars;
     QList<ChartPoint> &m_payable;
     double m_x = 1;
@@ -34,4 +37,5 @@ private:
     double m_groupCategoryI = 0;
     double m_groupCategoryII = 0;
     bool m_groupPending = false;
+    int m_fieldIndex[kFieldCount] = {-1, -1, -1, -1, -1, -1};
 };
