@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <exception>
@@ -99,16 +100,21 @@ void CsvField::setNumber(double value)
 // ---- observers --------------------------------------------------------------
 
 struct ObserverHandle::Registry {
-    std::vector<std::pair<int, CsvTable::Observer>> entries;
+    struct Entry {
+        int id;
+        CsvTable::Observer observer;
+        CsvTable::WalkRows walkRows;
+    };
+    // In the order of their ids: entries are only ever appended with a new,
+    // higher id, or removed.
+    std::vector<Entry> entries;
     int nextId = 1;
 
-    const CsvTable::Observer *find(int id) const
+    const Entry *find(int id) const
     {
-        for (const auto &entry : entries) {
-            if (entry.first == id)
-                return &entry.second;
-        }
-        return nullptr;
+        const auto at
+            = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry &e, int wanted) { return e.id < wanted; });
+        return at != entries.end() && at->id == id ? &*at : nullptr;
     }
 };
 
@@ -131,7 +137,7 @@ ObserverHandle &ObserverHandle::operator=(ObserverHandle &&other) noexcept
 void ObserverHandle::reset()
 {
     if (const auto registry = m_registry.lock())
-        std::erase_if(registry->entries, [this](const auto &entry) { return entry.first == m_id; });
+        std::erase_if(registry->entries, [this](const auto &entry) { return entry.id == m_id; });
     m_registry.reset();
     m_id = 0;
 }
@@ -169,17 +175,20 @@ std::exception_ptr CsvTable::deliver(const TableEvent &event)
     // Every observer hears of the change, even after one has failed. An
     // observer removed by another one on the way is not called any more.
     std::exception_ptr failure;
-    std::vector<int> ids;
-    ids.reserve(m_observers->entries.size());
-    for (const auto &entry : m_observers->entries)
-        ids.push_back(entry.first);
+    // A walk tells the rows it passes only to the observers that check them.
+    const bool walkRow = event.kind == TableEvent::Kind::CurrentChanged && isWalking();
+    QVarLengthArray<int, 64> ids;
+    for (const auto &entry : m_observers->entries) {
+        if (!walkRow || entry.walkRows == WalkRows::Told)
+            ids.append(entry.id);
+    }
     const auto registry = m_observers;
     for (const int id : ids) {
-        const Observer *observer = registry->find(id);
-        if (!observer)
+        const ObserverHandle::Registry::Entry *entry = registry->find(id);
+        if (!entry)
             continue;
         // A copy: the observer may remove itself while it runs.
-        const Observer call = *observer;
+        const Observer call = entry->observer;
         try {
             call(*this, event);
         } catch (...) {
@@ -240,10 +249,10 @@ void CsvTable::Walk::finish()
         m_table.notify(TableEvent::Kind::CurrentChanged);
 }
 
-ObserverHandle CsvTable::observe(Observer observer)
+ObserverHandle CsvTable::observe(Observer observer, WalkRows walkRows)
 {
     const int id = m_observers->nextId++;
-    m_observers->entries.emplace_back(id, std::move(observer));
+    m_observers->entries.push_back({id, std::move(observer), walkRows});
     return ObserverHandle(m_observers, id);
 }
 

@@ -202,7 +202,10 @@ public:
     void setAfterPost(Hook hook) { m_afterPost = std::move(hook); }
     void setAfterDelete(Hook hook) { m_afterDelete = std::move(hook); }
 
-    [[nodiscard]] ObserverHandle observe(Observer observer);
+    // Whether an observer hears of each row a walk passes (see Walk) or
+    // only of the row it ends on.
+    enum class WalkRows { Told, Skipped };
+    [[nodiscard]] ObserverHandle observe(Observer observer, WalkRows walkRows = WalkRows::Told);
 
     // A pass over many rows, such as the chart's walk over every bill.
     // While one lasts, an observer that only shows the current row may

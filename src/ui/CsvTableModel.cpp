@@ -18,7 +18,8 @@ CsvTableModel::CsvTableModel(CsvTable &table, ErrorLog &errorlog, ResolvedColumn
 {
     if (m_table.isOpen())
         m_columns.resolve(m_table);
-    m_observer = m_table.observe([this](CsvTable &, const TableEvent &event) { onTableEvent(event); });
+    m_observer = m_table.observe(
+        [this](CsvTable &, const TableEvent &event) { onTableEvent(event); }, CsvTable::WalkRows::Skipped);
 }
 
 void CsvTableModel::onTableEvent(const TableEvent &event)

@@ -8,7 +8,9 @@ DBFieldLink::DBFieldLink(CsvTable &table, QString fieldName, QWidget *widget, Co
     , m_widget(widget)
     , m_control(std::move(control))
 {
-    m_handle = m_table.observe([this](CsvTable &, const TableEvent &event) { onEvent(event); });
+    // A control that only shows its field has nothing to check on a walk's way.
+    m_handle = m_table.observe([this](CsvTable &, const TableEvent &event) { onEvent(event); },
+        m_control.check ? CsvTable::WalkRows::Told : CsvTable::WalkRows::Skipped);
 }
 
 int DBFieldLink::fieldIndex() const

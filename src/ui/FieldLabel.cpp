@@ -10,10 +10,12 @@ FieldLabel::FieldLabel(CsvTable &table, QString field, QWidget *parent)
     , m_field(std::move(field))
 {
     setTextFormat(Qt::PlainText);
-    m_observer = m_table.observe([this](CsvTable &, const TableEvent &event) {
-        if (event.kind != TableEvent::Kind::AboutToPost)
-            scheduleRefresh();
-    });
+    m_observer = m_table.observe(
+        [this](CsvTable &, const TableEvent &event) {
+            if (event.kind != TableEvent::Kind::AboutToPost)
+                scheduleRefresh();
+        },
+        CsvTable::WalkRows::Skipped);
     refresh();
 }
 

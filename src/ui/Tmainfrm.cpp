@@ -204,8 +204,8 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
             || event.kind == K::Closed)
             m_summaryStale = true;
     };
-    m_billObserver = m_workspace.CsvData1().observe(summaryReads);
-    m_discountObserver = m_workspace.CSVData2().observe(summaryReads);
+    m_billObserver = m_workspace.CsvData1().observe(summaryReads, CsvTable::WalkRows::Skipped);
+    m_discountObserver = m_workspace.CSVData2().observe(summaryReads, CsvTable::WalkRows::Skipped);
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tmainfrm::redrawShownTab);
     m_workspace.statusBarChanged = [this] { statusPanel->setText(m_workspace.statusBarPath()); };
     connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);

@@ -259,6 +259,14 @@ private Q_SLOTS:
             if (failOnBad && t.fieldText(0) == u"bad")
                 throw t.tableError(QStringLiteral("bad row"));
         });
+        // An observer that only shows the current row hears of the row the
+        // walk ends on, and of nothing on the way.
+        QStringList shown;
+        const ObserverHandle shower = table.observe(
+            [&](CsvTable &t, const TableEvent &e) {
+                shown << describe(e) + (t.isWalking() ? QStringLiteral(" walking") : QString());
+            },
+            CsvTable::WalkRows::Skipped);
         {
             CsvTable::Walk walk(table);
             while (!table.atEnd())
@@ -266,7 +274,10 @@ private Q_SLOTS:
             walk.finish();
         }
         QCOMPARE(seen, (QStringList{"current 1 walking", "current 2 walking", "current 2"}));
+        QCOMPARE(shown, QStringList{"current 2"});
         QVERIFY(!table.isWalking());
+        table.prior();
+        QCOMPARE(shown, (QStringList{"current 2", "current 1"}));
 
         seen.clear();
         failOnBad = true;
