@@ -149,7 +149,7 @@ struct Window {
 
     void click(int row, int column)
     {
-        DataGrid *grid = frm->grid1;
+        DataGrid *grid = frm->grid1();
         const QModelIndex index = grid->model()->index(row, column);
         grid->scrollTo(index);
         const QPointF at = grid->visualRect(index).center();
@@ -163,7 +163,7 @@ struct Window {
     // The column of the grid that shows field, and is typed into.
     int columnOf(const QString &field) const
     {
-        QAbstractItemModel *model = frm->grid1->model();
+        QAbstractItemModel *model = frm->grid1()->model();
         for (int c = 0; c < model->columnCount(); ++c) {
             if (model->headerData(c, Qt::Horizontal).toString() == field)
                 return c;
@@ -181,7 +181,7 @@ void WindowStore(benchmark::State &state, bool chart)
 {
     Window window(freshCopy(g_files.bills, QStringLiteral("store.csv")));
     Tmainfrm &frm = *window.frm;
-    QAbstractItemModel *model = frm.grid1->model();
+    QAbstractItemModel *model = frm.grid1()->model();
     const int column = window.columnOf(BillFields::Megjegyzes);
     if (column < 0 || model->rowCount() < 2) {
         state.SkipWithError("no bills, or no note column");
@@ -222,22 +222,22 @@ void WindowOpenAndScroll(benchmark::State &state)
         Window window(freshCopy(g_files.big, QStringLiteral("big.csv")));
         const double opened = timer.nsecsElapsed() / 1e9;
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
-        QScrollBar *bar = window.frm->grid1->verticalScrollBar();
+        QScrollBar *bar = window.frm->grid1()->verticalScrollBar();
         timer.restart();
         for (int i = 0; i <= places; ++i) {
             bar->setValue(static_cast<int>(qint64(bar->maximum()) * i / places));
-            window.frm->grid1->viewport()->repaint();
+            window.frm->grid1()->viewport()->repaint();
         }
-        window.frm->grid1->scrollToBottom();
+        window.frm->grid1()->scrollToBottom();
         Window::settle();
         const double scrolled = timer.nsecsElapsed() / 1e9;
         state.counters["open_s"] = opened;
         state.counters["scroll_s"] = scrolled;
         state.counters["frames"] = places + 1;
-        state.counters["rows"] = window.frm->grid1->model()->rowCount();
+        state.counters["rows"] = window.frm->grid1()->model()->rowCount();
         state.counters["widgets_before"] = static_cast<double>(widgetsBefore);
         state.counters["widgets_after"] = static_cast<double>(QApplication::allWidgets().size());
-        state.counters["last_row_shown"] = window.frm->grid1->rowAt(window.frm->grid1->viewport()->height() - 2);
+        state.counters["last_row_shown"] = window.frm->grid1()->rowAt(window.frm->grid1()->viewport()->height() - 2);
     }
 }
 

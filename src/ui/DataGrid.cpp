@@ -132,6 +132,8 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+    // A grid made while a file is open starts on its current row.
+    followTable(m_model.table().currentRow());
 }
 
 void DataGrid::run(const std::function<void()> &handler)

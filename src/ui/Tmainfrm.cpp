@@ -47,14 +47,15 @@ QIcon buttonIcon(const QString &name)
 // A widget made after the window stands last in its Tab order; the
 // contents of a page built late belong where the page stands, after the
 // focusable widget before it.
-void takePlaceInTabOrder(QWidget *page, QWidget *contents)
+void takePlaceInTabOrder(QWidget *page)
 {
     QWidget *before = page->previousInFocusChain();
     while (before != page->window() && before->focusPolicy() == Qt::NoFocus)
         before = before->previousInFocusChain();
     QList<QWidget *> moving;
-    for (QWidget *w = contents; w == contents || contents->isAncestorOf(w); w = w->nextInFocusChain()) {
-        if (w->focusPolicy() != Qt::NoFocus)
+    QWidget *window = page->window();
+    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w))
             moving.append(w);
     }
     for (QWidget *w : std::as_const(moving)) {
@@ -289,25 +290,33 @@ void Tmainfrm::buildAboutTab()
 
 void Tmainfrm::buildDiscountTab()
 {
-    auto *panel = new AnchoredPanel(QSize(1198, 365));
-    tab2 = panel;
+    tab2 = new AnchoredPanel(QSize(1198, 365));
     tab2->setObjectName(QStringLiteral("tab2"));
-    quantitygrp = new QGroupBox(QStringLiteral("Kedvezményes mennyiségek"));
+    m_discountModel = new CsvTableModel(m_workspace.CSVData2(), m_workspace.errorlog(), ResolvedColumns(), this);
+    PageControl1->addTab(tab2, QStringLiteral("Alapbeállítások"));
+}
+
+void Tmainfrm::fillDiscountTab()
+{
+    if (m_grid2)
+        return;
+    auto *panel = static_cast<AnchoredPanel *>(tab2);
+    QGroupBox *quantitygrp = m_quantitygrp = new QGroupBox(QStringLiteral("Kedvezményes mennyiségek"));
     quantitygrp->setObjectName(QStringLiteral("quantitygrp"));
     panel->place(quantitygrp, QRect(7, 7, 537, 348), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
     auto *inside = new AnchoredPanel(QSize(533, 320));
     (new QVBoxLayout(quantitygrp))->addWidget(inside);
     quantitygrp->layout()->setContentsMargins(2, 4, 2, 2);
 
-    navigator2 = new RecordNavigator;
+    RecordNavigator *navigator2 = m_navigator2 = new RecordNavigator;
     navigator2->setObjectName(QStringLiteral("navigator2"));
     navigator2->setAccessibleName(QStringLiteral("navigator2"));
     inside->place(navigator2, QRect(8, 0, 241, 25));
-    newplace1 = new QCheckBox(QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
+    QCheckBox *newplace1 = m_newplace1 = new QCheckBox(QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
     newplace1->setObjectName(QStringLiteral("newplace1"));
+    newplace1->setChecked(m_workspace.newplace1);
     inside->place(newplace1, QRect(264, 4, 268, 21));
-    m_discountModel = new CsvTableModel(m_workspace.CSVData2(), m_workspace.errorlog(), ResolvedColumns(), this);
-    grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
+    DataGrid *grid2 = m_grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
     grid2->setObjectName(QStringLiteral("grid2"));
     grid2->setAccessibleName(QStringLiteral("grid2"));
     inside->place(grid2, QRect(8, 32, 520, 287), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
@@ -317,20 +326,31 @@ void Tmainfrm::buildDiscountTab()
         UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator2(button); });
     });
     connect(newplace1, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace1 = on; });
-    PageControl1->addTab(tab2, QStringLiteral("Alapbeállítások"));
+    quantitygrp->show();
+    takePlaceInTabOrder(tab2);
 }
 
 void Tmainfrm::buildBillTab()
 {
-    auto *panel = new AnchoredPanel(QSize(1198, 365));
-    tab1 = panel;
+    tab1 = new AnchoredPanel(QSize(1198, 365));
     tab1->setObjectName(QStringLiteral("tab1"));
-    navigator1 = new RecordNavigator;
+    m_billModel = new CsvTableModel(
+        m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this);
+    PageControl1->addTab(tab1, QStringLiteral("Számlák"));
+}
+
+void Tmainfrm::fillBillTab()
+{
+    if (m_grid1)
+        return;
+    auto *panel = static_cast<AnchoredPanel *>(tab1);
+    RecordNavigator *navigator1 = m_navigator1 = new RecordNavigator;
     navigator1->setObjectName(QStringLiteral("navigator1"));
     navigator1->setAccessibleName(QStringLiteral("navigator1"));
     panel->place(navigator1, QRect(8, 5, 241, 25));
-    newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
+    QCheckBox *newplace = m_newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
     newplace->setObjectName(QStringLiteral("newplace"));
+    newplace->setChecked(m_workspace.newplace);
     newplace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // The check box and the three labels keep the distances between them as
@@ -342,18 +362,18 @@ void Tmainfrm::buildBillTab()
     row->addWidget(newplace);
     row->addSpacing(22 - 24);
     CsvTable &bills = m_workspace.CsvData1();
-    DBText1 = new FieldLabel(bills, BillFields::KezdoDatum);
-    DBText2 = new FieldLabel(bills, BillFields::ZaroDatum);
-    DBText3 = new FieldLabel(bills, BillFields::Statusz);
-    const QList<std::pair<FieldLabel *, QString>> named = {{DBText1, QStringLiteral("DBText1")},
-        {DBText2, QStringLiteral("DBText2")}, {DBText3, QStringLiteral("DBText3")}};
+    m_DBText1 = new FieldLabel(bills, BillFields::KezdoDatum);
+    m_DBText2 = new FieldLabel(bills, BillFields::ZaroDatum);
+    m_DBText3 = new FieldLabel(bills, BillFields::Statusz);
+    const QList<std::pair<FieldLabel *, QString>> named = {{m_DBText1, QStringLiteral("DBText1")},
+        {m_DBText2, QStringLiteral("DBText2")}, {m_DBText3, QStringLiteral("DBText3")}};
     for (const auto &[label, name] : named) {
         label->setObjectName(name);
         label->setAccessibleName(label->field());
         label->setFont(labelFont());
         label->setStyleSheet(QStringLiteral("color: #800000;"));
         // Room for a whole date, so the labels do not jump as the bill changes.
-        if (label != DBText3)
+        if (label != m_DBText3)
             label->setMinimumWidth(QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8);
 
         row->addWidget(label);
@@ -361,15 +381,14 @@ void Tmainfrm::buildBillTab()
     row->addStretch();
     panel->place(labels, QRect(265, 8, 630, 23));
 
-    calculatebtn = flatButton(QStringLiteral("calculatebtn"), QStringLiteral("Aktuális számlát számol"),
+    QToolButton *calculatebtn = m_calculatebtn = flatButton(QStringLiteral("calculatebtn"), QStringLiteral("Aktuális számlát számol"),
         buttonIcon(QStringLiteral("calculate")), panel);
     calculatebtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     calculatebtn->setIconSize(QSize(24, 24));
     panel->place(calculatebtn, QRect(904, 0, 292, 40), Qt::TopEdge | Qt::RightEdge);
     connect(calculatebtn, &QToolButton::clicked, this, &Tmainfrm::calculateoneClick);
 
-    m_billModel = new CsvTableModel(bills, m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this);
-    grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
+    DataGrid *grid1 = m_grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setAccessibleName(QStringLiteral("grid1"));
     grid1->setStartingWidths(startingWidths());
@@ -380,12 +399,15 @@ void Tmainfrm::buildBillTab()
     grid1->onWheelDown = [this] { grid1MouseWheelDown(); };
     grid1->onWheelUp = [this] { grid1MouseWheelUp(); };
     grid1->onDoubleClick = [this] { grid1DblClick(); };
+    grid1->onContextMenu = [this](const QPoint &at) { szamlamenu->popup(at); };
 
     connect(navigator1, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
         UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator1(button); });
     });
     connect(newplace, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace = on; });
-    PageControl1->addTab(tab1, QStringLiteral("Számlák"));
+    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
+    takePlaceInTabOrder(tab1);
 }
 
 void Tmainfrm::buildMenus()
@@ -414,7 +436,6 @@ void Tmainfrm::buildMenus()
     menuSeparator(szamlamenu, QStringLiteral("Separator3"));
     connect(menuAction(szamlamenu, QStringLiteral("manualentry"), QStringLiteral("Manuális adatbevitel")),
         &QAction::triggered, this, &Tmainfrm::manualentryClick);
-    grid1->onContextMenu = [this](const QPoint &at) { szamlamenu->popup(at); };
 
     errormenu = new QMenu(this);
     errormenu->setObjectName(QStringLiteral("errormenu"));
@@ -456,12 +477,31 @@ void Tmainfrm::buildBottom()
     setStatusBar(StatusBar1);
 }
 
+#define KALVINOR_BUILT_ON_DEMAND(type, name, fill) \
+    type *Tmainfrm::name() \
+    { \
+        fill(); \
+        return m_##name; \
+    }
+KALVINOR_BUILT_ON_DEMAND(QGroupBox, quantitygrp, fillDiscountTab)
+KALVINOR_BUILT_ON_DEMAND(RecordNavigator, navigator2, fillDiscountTab)
+KALVINOR_BUILT_ON_DEMAND(DataGrid, grid2, fillDiscountTab)
+KALVINOR_BUILT_ON_DEMAND(QCheckBox, newplace1, fillDiscountTab)
+KALVINOR_BUILT_ON_DEMAND(RecordNavigator, navigator1, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(QCheckBox, newplace, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText1, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText2, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText3, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(QToolButton, calculatebtn, fillBillTab)
+KALVINOR_BUILT_ON_DEMAND(DataGrid, grid1, fillBillTab)
+#undef KALVINOR_BUILT_ON_DEMAND
+
 SplitHelper *Tmainfrm::splitHelper()
 {
     if (!m_splitHelper) {
         m_splitHelper = new SplitHelper(m_workspace.forms(), m_workspace.prompts(), TabSheet1);
         m_splitHelper->show();
-        takePlaceInTabOrder(TabSheet1, m_splitHelper);
+        takePlaceInTabOrder(TabSheet1);
     }
     return m_splitHelper;
 }
@@ -472,7 +512,7 @@ ConsumptionChart *Tmainfrm::Chart1()
         m_chart = new ConsumptionChart(m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog());
         TabSheet2->layout()->addWidget(m_chart);
         m_chart->show();
-        takePlaceInTabOrder(TabSheet2, m_chart);
+        takePlaceInTabOrder(TabSheet2);
     }
     return m_chart;
 }
@@ -484,7 +524,7 @@ YearSummaryView *Tmainfrm::summaryView()
         m_summaryView->setObjectName(QStringLiteral("summaryView"));
         TabSheet3->layout()->addWidget(m_summaryView);
         m_summaryView->show();
-        takePlaceInTabOrder(TabSheet3, m_summaryView);
+        takePlaceInTabOrder(TabSheet3);
     }
     return m_summaryView;
 }
@@ -513,7 +553,11 @@ void Tmainfrm::drawBusy(const std::function<void()> &draw)
 void Tmainfrm::redrawShownTab()
 {
     QWidget *shown = PageControl1->currentWidget();
-    if (shown == TabSheet1) {
+    if (shown == tab2) {
+        fillDiscountTab();
+    } else if (shown == tab1) {
+        fillBillTab();
+    } else if (shown == TabSheet1) {
         splitHelper();
     } else if (shown == TabSheet2) {
         Chart1();

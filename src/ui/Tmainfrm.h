@@ -45,8 +45,19 @@ public:
     // The manual entry dialog, shown modally by the popup item and the
     // grid's double-click.
     QDialog *manualfrm() const { return m_manualDialog; }
-    // The contents of "Segédletek", "Grafikon" and "Összesítő", built on
-    // first use.
+    // The contents of every tab but the first are built when the tab is
+    // first shown or one of them is asked for.
+    QGroupBox *quantitygrp();
+    RecordNavigator *navigator2();
+    DataGrid *grid2();
+    QCheckBox *newplace1();
+    RecordNavigator *navigator1();
+    QCheckBox *newplace();
+    FieldLabel *DBText1();
+    FieldLabel *DBText2();
+    FieldLabel *DBText3();
+    QToolButton *calculatebtn();
+    DataGrid *grid1();
     SplitHelper *splitHelper();
     ConsumptionChart *Chart1();
     YearSummaryView *summaryView();
@@ -74,17 +85,6 @@ public:
     QLabel *Label1;
     QLabel *version;
     QPlainTextEdit *description;
-    QGroupBox *quantitygrp;
-    RecordNavigator *navigator2;
-    DataGrid *grid2;
-    QCheckBox *newplace1;
-    RecordNavigator *navigator1;
-    QCheckBox *newplace;
-    FieldLabel *DBText1;
-    FieldLabel *DBText2;
-    FieldLabel *DBText3;
-    QToolButton *calculatebtn;
-    DataGrid *grid1;
     QSplitter *Splitter1;
     QPlainTextEdit *errorlog;
     QStatusBar *StatusBar1;
@@ -140,6 +140,19 @@ private:
     CsvTableModel *m_billModel = nullptr;
     CsvTableModel *m_discountModel = nullptr;
     QDialog *m_manualDialog = nullptr;
+    void fillDiscountTab();
+    void fillBillTab();
+    QGroupBox *m_quantitygrp = nullptr;
+    RecordNavigator *m_navigator2 = nullptr;
+    DataGrid *m_grid2 = nullptr;
+    QCheckBox *m_newplace1 = nullptr;
+    RecordNavigator *m_navigator1 = nullptr;
+    QCheckBox *m_newplace = nullptr;
+    FieldLabel *m_DBText1 = nullptr;
+    FieldLabel *m_DBText2 = nullptr;
+    FieldLabel *m_DBText3 = nullptr;
+    QToolButton *m_calculatebtn = nullptr;
+    DataGrid *m_grid1 = nullptr;
     SplitHelper *m_splitHelper = nullptr;
     ConsumptionChart *m_chart = nullptr;
     YearSummaryView *m_summaryView = nullptr;

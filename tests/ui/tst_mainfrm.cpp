@@ -150,6 +150,8 @@ private Q_SLOTS:
             = {{"newbtn", "Új számlafájl létrehozása"}, {"openbtn", "Számlafájl megnyitása"},
                 {"closebtn2", "Visszajelzés küldése"}, {"closebtn1", "Frissítések keresése"}, {"closebtn", "Kilépés"},
                 {"calculatebtn", "Aktuális számlát számol"}};
+        QVERIFY(!frm.findChild<QToolButton *>(QStringLiteral("calculatebtn"))); // its tab is not built yet
+        frm.calculatebtn();
         for (const auto &[name, caption] : buttons) {
             auto *button = frm.findChild<QToolButton *>(name);
             QVERIFY2(button, qPrintable(name));
@@ -183,10 +185,10 @@ private Q_SLOTS:
         QVERIFY(guide.at(7).contains(QStringLiteral("(\"Számítások végrehajtása az adott számlánál\")")));
         QCOMPARE(guide.at(17), QString());
 
-        QCOMPARE(frm.newplace->text(), QStringLiteral("új számlát a kijelölt elé illessze be"));
-        QCOMPARE(frm.newplace1->text(), QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
-        QCOMPARE(frm.quantitygrp->title(), QStringLiteral("Kedvezményes mennyiségek"));
-        for (RecordNavigator *navigator : {frm.navigator1, frm.navigator2}) {
+        QCOMPARE(frm.newplace()->text(), QStringLiteral("új számlát a kijelölt elé illessze be"));
+        QCOMPARE(frm.newplace1()->text(), QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
+        QCOMPARE(frm.quantitygrp()->title(), QStringLiteral("Kedvezményes mennyiségek"));
+        for (RecordNavigator *navigator : {frm.navigator1(), frm.navigator2()}) {
             QStringList hints;
             for (const RecordNavigator::Button button : RecordNavigator::buttons()) {
                 hints << navigator->button(button)->accessibleName();
@@ -213,9 +215,9 @@ private Q_SLOTS:
         QVERIFY(frm.errorlog->isReadOnly());
         QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QColor(Qt::red));
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
-        QCOMPARE(frm.DBText1->textFormat(), Qt::PlainText);
-        QCOMPARE(frm.DBText1->font().pixelSize(), 16);
-        QVERIFY(frm.DBText1->font().bold());
+        QCOMPARE(frm.DBText1()->textFormat(), Qt::PlainText);
+        QCOMPARE(frm.DBText1()->font().pixelSize(), 16);
+        QVERIFY(frm.DBText1()->font().bold());
     }
 
     void firstStartInAnEmptyFolder()
@@ -224,13 +226,13 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.frm->statusPanel->text(), QString());
-        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
         // Keys and clicks with no bill file open do no harm; a double-click
         // asks for a bill that is not there and says so once.
-        w.frm->grid1->setFocus();
-        QTest::keyClick(w.frm->grid1, Qt::Key_Down);
-        QTest::keyClick(w.frm->grid1, Qt::Key_Delete);
-        QTest::mouseDClick(w.frm->grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        w.frm->grid1()->setFocus();
+        QTest::keyClick(w.frm->grid1(), Qt::Key_Down);
+        QTest::keyClick(w.frm->grid1(), Qt::Key_Delete);
+        QTest::mouseDClick(w.frm->grid1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(w.logLines().size(), 1);
         QVERIFY(w.logLines().first().contains(QStringLiteral("inactive dataset")));
         QCOMPARE(w.ws().selectedrec, 0);
@@ -246,7 +248,7 @@ private Q_SLOTS:
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
         w.frm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        DataGrid *grid = w.frm->grid1;
+        DataGrid *grid = w.frm->grid1();
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         const QModelIndex start = grid->currentIndex();
@@ -270,11 +272,14 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex(), cell);
     }
 
-    // The last three tabs are filled when first shown; their widgets still
-    // come right after the tab bar in Tab order, not after the message list.
+    // The tabs behind the first are filled when first shown; their widgets
+    // still come right after the tab bar in Tab order, not after the
+    // message list.
     void lateTabsKeepTheirTabOrder_data()
     {
         QTest::addColumn<QString>("page");
+        QTest::newRow("Alapbeállítások") << QStringLiteral("tab2");
+        QTest::newRow("Számlák") << QStringLiteral("tab1");
         QTest::newRow("Segédletek") << QStringLiteral("TabSheet1");
         QTest::newRow("Grafikon") << QStringLiteral("TabSheet2");
         QTest::newRow("Összesítő") << QStringLiteral("TabSheet3");
@@ -317,9 +322,9 @@ private Q_SLOTS:
         const int column = BillGridColumns::all().size() - 1;
         QCOMPARE(BillGridColumns::all().at(column).field, F::Megjegyzes);
         const int starting = BillGridColumns::all().at(column).width;
-        QCOMPARE(w.frm->grid1->columnWidth(column), starting);
+        QCOMPARE(w.frm->grid1()->columnWidth(column), starting);
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
-        QVERIFY(w.frm->grid1->columnWidth(column) > starting);
+        QVERIFY(w.frm->grid1()->columnWidth(column) > starting);
     }
 
     void startsWithTheDefaultFile()
@@ -330,18 +335,18 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.frm->statusPanel->text(), w.bills());
-        QCOMPARE(w.frm->grid1->model()->rowCount(), 6);
-        QCOMPARE(w.frm->grid1->model()->columnCount(), 39);
+        QCOMPARE(w.frm->grid1()->model()->rowCount(), 6);
+        QCOMPARE(w.frm->grid1()->model()->columnCount(), 39);
         // The starting widths, wider where the titles or texts need it.
         for (int c = 0; c < 39; ++c)
-            QVERIFY(w.frm->grid1->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
-        QCOMPARE(w.frm->grid2->model()->columnCount(), 5);
-        QCOMPARE(w.frm->grid2->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
+            QVERIFY(w.frm->grid1()->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
+        QCOMPARE(w.frm->grid2()->model()->columnCount(), 5);
+        QCOMPARE(w.frm->grid2()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
         QCOMPARE(w.ws().ListChartSource1.size(), 6);
         // The chart's walk left the last bill current, and the grid and the
         // labels follow it.
-        QCOMPARE(w.frm->grid1->currentIndex().row(), 5);
-        QCOMPARE(w.frm->DBText1->text(), QStringLiteral("2024. 06. 01."));
+        QCOMPARE(w.frm->grid1()->currentIndex().row(), 5);
+        QCOMPARE(w.frm->DBText1()->text(), QStringLiteral("2024. 06. 01."));
         QCOMPARE(w.ws().selectedrec, 0);
     }
 
@@ -353,7 +358,7 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - TableError - Field needs a name"});
         QCOMPARE(w.frm->statusPanel->text(), QString());
-        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
     }
 
     void selectedBillIsRememberedAtTheGridsMoments()
@@ -361,7 +366,7 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(8)));
         w.start();
-        DataGrid *grid = w.frm->grid1;
+        DataGrid *grid = w.frm->grid1();
         QCOMPARE(w.ws().selectedrec, 0);
 
         w.clickCell(grid, 4, 2);
@@ -397,21 +402,21 @@ private Q_SLOTS:
         QVERIFY(
             writeFile(w.bills() + u'x', crlf({"180", "1,0256", "34,5", "2,6", "26,4", "1000", "2024", "1,02", "34"})));
         w.start();
-        w.clickCell(w.frm->grid1, 0, 0);
-        QTest::mouseClick(w.frm->navigator1->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        w.clickCell(w.frm->grid1(), 0, 0);
+        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(w.table().state(), CsvTable::State::Insert);
-        QCOMPARE(w.frm->grid1->model()->rowCount(), 4);
+        QCOMPARE(w.frm->grid1()->model()->rowCount(), 4);
         QCOMPARE(w.table().currentRow(), 3);
-        QCOMPARE(w.frm->grid1->currentIndex().row(), 3);
+        QCOMPARE(w.frm->grid1()->currentIndex().row(), 3);
         QCOMPARE(w.table().fieldByName(F::AtalanyMennyiseg).text(), QStringLiteral("180"));
         QCOMPARE(w.table().fieldByName(F::Lezart).text(), QStringLiteral("0"));
-        QCOMPARE(w.frm->grid1->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("✱"));
+        QCOMPARE(w.frm->grid1()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("✱"));
 
         // Typing into a cell of the new row and leaving the row stores it
         // and writes the file.
-        w.typeIntoCell(w.frm->grid1, 3, 0, QStringLiteral("2024. 04. 01."));
-        w.clickCell(w.frm->grid1, 0, 0);
+        w.typeIntoCell(w.frm->grid1(), 3, 0, QStringLiteral("2024. 04. 01."));
+        w.clickCell(w.frm->grid1(), 0, 0);
         QCOMPARE(w.table().recordCount(), 4);
         QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
         // Only the chart's complaint about the new bill's missing amount.
@@ -424,14 +429,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3, 2)));
         w.start();
         const QByteArray before = readFile(w.bills());
-        const QModelIndex cell = w.frm->grid1->model()->index(1, 3);
+        const QModelIndex cell = w.frm->grid1()->model()->index(1, 3);
         QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
-        w.typeIntoCell(w.frm->grid1, 1, 3, QStringLiteral("999"));
-        w.clickCell(w.frm->grid1, 0, 3);
+        w.typeIntoCell(w.frm->grid1(), 1, 3, QStringLiteral("999"));
+        w.clickCell(w.frm->grid1(), 0, 3);
         QCOMPARE(w.logLines(),
             QStringList{"2026. 12. 15. 10:20:30 - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 02. "
                         "01./2024. 02. 28."});
-        QCOMPARE(w.frm->grid1->model()->index(1, 3).data().toString(), QString());
+        QCOMPARE(w.frm->grid1()->model()->index(1, 3).data().toString(), QString());
         QCOMPARE(readFile(w.bills()), before);
     }
 
@@ -441,14 +446,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
         QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
         w.start();
-        w.clickCell(w.frm->grid1, 0, 0);
+        w.clickCell(w.frm->grid1(), 0, 0);
         w.action(QStringLiteral("calculateone"))->trigger();
         QCOMPARE(w.table().storedText(0, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
         QVERIFY(!w.table().storedText(0, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().recordNumber(), 1);
 
-        w.clickCell(w.frm->grid1, 1, 0);
-        QTest::mouseClick(w.frm->calculatebtn, Qt::LeftButton);
+        w.clickCell(w.frm->grid1(), 1, 0);
+        QTest::mouseClick(w.frm->calculatebtn(), Qt::LeftButton);
         QCOMPARE(w.table().storedText(1, w.table().findField(F::NapokSzama)), QStringLiteral("29"));
         QCOMPARE(w.table().recordNumber(), 2);
         QVERIFY(readFile(w.bills()).contains(",29,"));
@@ -459,12 +464,12 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
-        w.clickCell(w.frm->grid1, 1, 0);
+        w.clickCell(w.frm->grid1(), 1, 0);
         w.action(QStringLiteral("paid"))->trigger();
         QCOMPARE(w.prompts.messages, QStringList{"Sikeres BEkapcsolás"});
-        QCOMPARE(w.frm->grid1->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(w.frm->grid1()->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         w.action(QStringLiteral("closed"))->trigger();
-        QCOMPARE(w.frm->grid1->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+        QCOMPARE(w.frm->grid1()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
         QCOMPARE(w.table().recordNumber(), 2);
     }
 
@@ -478,7 +483,7 @@ private Q_SLOTS:
         const QString created = w.file(QStringLiteral("szamla2.csv"));
         QCOMPARE(readFile(created).size(), 740);
         QCOMPARE(w.frm->statusPanel->text(), created);
-        QCOMPARE(w.frm->grid1->model()->rowCount(), 0);
+        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
         QVERIFY(readFile(w.file(QStringLiteral("kalvinor.ini"))).contains(created.toUtf8()));
         QCOMPARE(w.logLines(), QStringList());
     }
@@ -532,14 +537,14 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         w.start();
-        w.clickCell(w.frm->grid2, 0, 0);
-        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Insert), Qt::LeftButton);
-        QCOMPARE(w.frm->grid2->model()->rowCount(), 3);
+        w.clickCell(w.frm->grid2(), 0, 0);
+        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCOMPARE(w.frm->grid2()->model()->rowCount(), 3);
         QCOMPARE(w.ws().CSVData2().currentRow(), 2);
-        w.frm->newplace1->setChecked(true);
-        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
-        w.clickCell(w.frm->grid2, 1, 0);
-        QTest::mouseClick(w.frm->navigator2->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        w.frm->newplace1()->setChecked(true);
+        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
+        w.clickCell(w.frm->grid2(), 1, 0);
+        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.ws().CSVData2().currentRow(), 1);
         QCOMPARE(w.logLines(), QStringList());
     }
@@ -559,7 +564,7 @@ private Q_SLOTS:
         };
         QCOMPARE(bars(), 3);
         // A store rebuilds the chart while it is shown.
-        w.clickCell(w.frm->grid1, 0, 0);
+        w.clickCell(w.frm->grid1(), 0, 0);
         w.table().insert();
         w.table().fieldByName(F::Fizetendo).setText(QStringLiteral("50"));
         w.table().fieldByName(F::ArkategoriaIKorrigalt).setText(QStringLiteral("1"));
@@ -653,8 +658,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), BillFiles::content(bills)));
         w.start();
         QCoreApplication::processEvents();
-        QCOMPARE(w.frm->DBText3->text(), QStringLiteral("<i>x</i>"));
-        QCOMPARE(w.frm->DBText3->textFormat(), Qt::PlainText);
+        QCOMPARE(w.frm->DBText3()->text(), QStringLiteral("<i>x</i>"));
+        QCOMPARE(w.frm->DBText3()->textFormat(), Qt::PlainText);
         // The manual dialog's date pickers cannot read that first bill: the
         // open fails after loading, and the line quotes the text as it is.
         QCOMPARE(w.logLines(),
@@ -669,7 +674,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         // The first click of a double-click selects the bill.
-        w.clickCell(w.frm->grid1, 1, 0);
+        w.clickCell(w.frm->grid1(), 1, 0);
         bool shown = false;
         CsvTable::State state = CsvTable::State::Browse;
         QTimer closer;
@@ -682,7 +687,7 @@ private Q_SLOTS:
             w.frm->manualfrm()->reject();
         });
         closer.start();
-        QTest::mouseDClick(w.frm->grid1->viewport(), Qt::LeftButton, {}, w.cellCentre(w.frm->grid1, 1, 0));
+        QTest::mouseDClick(w.frm->grid1()->viewport(), Qt::LeftButton, {}, w.cellCentre(w.frm->grid1(), 1, 0));
         closer.stop();
         QVERIFY(shown);
         QCOMPARE(state, CsvTable::State::Edit);
