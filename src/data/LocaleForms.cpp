@@ -3,7 +3,10 @@
 #include "AppError.h"
 
 #include <QRegularExpression>
+
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -48,6 +51,7 @@ LocaleForms::LocaleForms(const QLocale &locale)
 {
     m_locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     m_decimal = m_locale.decimalPoint().isEmpty() ? QChar(u'.') : m_locale.decimalPoint().at(0);
+    m_oneCharDecimal = m_locale.decimalPoint().size() == 1;
     m_dateFormat = m_locale.dateFormat(QLocale::ShortFormat);
     m_timeFormat = withoutTimeZone(m_locale.timeFormat(QLocale::LongFormat));
 
@@ -87,8 +91,53 @@ LocaleForms LocaleForms::usEnglish()
     return LocaleForms(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+namespace {
+
+// The form nearly every number of a bill file has: an optional minus, digits
+// and at most one decimal separator between digits. Both readers round such
+// a text to the same nearest double; this one skips the locale's machinery,
+// which a walk over thousands of bills would otherwise spend most of its
+// time in. Anything else is left to the locale.
+std::optional<double> plainNumber(const QString &text, QChar decimal)
+{
+    constexpr qsizetype kLongest = 32;
+    const qsizetype size = text.size();
+    if (size == 0 || size > kLongest)
+        return std::nullopt;
+    char ascii[kLongest];
+    qsizetype i = 0;
+    if (text.at(0) == u'-')
+        ascii[i++] = '-';
+    const qsizetype digitsFrom = i;
+    bool separated = false;
+    for (; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9') {
+            ascii[i] = static_cast<char>(c.unicode());
+        } else if (c == decimal && !separated && i > digitsFrom && i + 1 < size) {
+            separated = true;
+            ascii[i] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i == digitsFrom)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + size, value);
+    if (error != std::errc() || end != ascii + size)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 double LocaleForms::toNumber(const QString &text) const
 {
+    if (m_oneCharDecimal) {
+        if (const std::optional<double> plain = plainNumber(text, m_decimal))
+            return *plain;
+    }
     bool ok = false;
     const double value = m_locale.toDouble(text, &ok);
     if (!ok || !std::isfinite(value))

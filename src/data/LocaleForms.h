@@ -48,6 +48,7 @@ public:
 private:
     QLocale m_locale;
     QChar m_decimal;
+    bool m_oneCharDecimal = false;
     QString m_dateFormat;
     QString m_timeFormat;
     // Order of year, month and day in the short date, e.g. "ymd" or "mdy".

@@ -75,6 +75,8 @@ void ChartBuilder::rebuild(CsvTable &bills, QList<ChartPoint> &bars, QList<Chart
             bills.cancel();
     }
     ChartBuilder builder(bars, payable);
+    bars.reserve(bills.recordCount());
+    payable.reserve(bills.recordCount());
     bills.first();
     // The views that show one bill show the one the walk ends on, not
     // every bill on the way.

@@ -68,6 +68,40 @@ private Q_SLOTS:
         }
     }
 
+    // Plain numbers are read without the locale's machinery; whatever the
+    // text, the result is the locale's own: the same value, sign of zero
+    // included, or the same refusal.
+    void readNumberAsTheLocaleDoes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        const QStringList texts = {"0", "-0", "007", "1,5", "1.5", "-12,25", "0,1", "1,", ",5", "-", "--1", "-,5",
+            "1,2,3", "1.2.3", "1 000", "1\u00a0000", "+1", " 1", "1 ", "1e3", "123456789012345678901234567890",
+            "1234567890123456789012345678901234", "0,30000000000000004", "9007199254740993", "4,35", "2,675",
+            QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\uff11\uff12")};
+        for (const char *locale : {"hu", "en"}) {
+            for (const QString &text : texts)
+                QTest::addRow("%s %s", locale, qPrintable(text)) << QString::fromLatin1(locale) << text;
+        }
+    }
+
+    void readNumberAsTheLocaleDoes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const LocaleForms f = forms(locale);
+        bool ok = false;
+        const double expected = f.locale().toDouble(text, &ok);
+        try {
+            const double value = f.toNumber(text);
+            QVERIFY2(ok && std::isfinite(expected), qPrintable(QStringLiteral("accepted as %1").arg(value)));
+            QCOMPARE(value, expected);
+            QCOMPARE(std::signbit(value), std::signbit(expected));
+        } catch (const AppError &) {
+            QVERIFY2(!ok || !std::isfinite(expected), qPrintable(QStringLiteral("the locale reads %1").arg(expected)));
+        }
+    }
+
     void readWhole_data()
     {
         QTest::addColumn<QString>("text");
