@@ -192,6 +192,60 @@ inline bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Length of the well-formed UTF-8 sequence that the byte at data[i] (not
+// ASCII) begins, or 0: no overlong forms, surrogates or code points past
+// U+10FFFF.
+inline int utf8SequenceAt(const unsigned char *data, qsizetype size, qsizetype i)
+{
+    const unsigned char lead = data[i];
+    int length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > size)
+        return 0;
+    if (data[i + 1] < low || data[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if ((data[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// Checks the characters that begin at i up to stop (the last may run past
+// it) and leaves i after them; false at the first that is not well-formed.
+bool wellFormedUtf8(const unsigned char *data, qsizetype size, qsizetype &i, qsizetype stop)
+{
+    while (i < stop) {
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceAt(data, size, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // The lines of the rows, 64 bytes at a time: one bit a byte for quotes,
 // commas, line breaks and blanks, and from them, without looking at a cell
 // at a time, which lines are plainly as the writer writes them: bare cells
@@ -210,13 +264,17 @@ public:
         bool plain = false;
     };
 
-    LineScan(const char *data, qsizetype size, qsizetype start, int fieldCount)
+    // With checkUtf8, the UTF-8 of every byte from start on is checked as
+    // its piece is looked at.
+    LineScan(const char *data, qsizetype size, qsizetype start, int fieldCount, bool checkUtf8)
         : m_p(data)
         , m_n(size)
         , m_fieldCount(fieldCount)
         , m_lineStart(start)
         , m_block(start & ~qsizetype(63))
         , m_firstBit(start - m_block)
+        , m_checkUtf8(checkUtf8)
+        , m_utf8Next(start)
     {
         if (m_block < m_n)
             load();
@@ -262,6 +320,16 @@ public:
         }
     }
 
+    // Whether every byte looked at so far is well-formed UTF-8.
+    bool wellFormed() const { return !m_utf8Fault; }
+    // Looks at the rest of the buffer, for its UTF-8.
+    void finish()
+    {
+        Line line;
+        while (next(line)) {
+        }
+    }
+
 private:
     static quint64 bitsFrom(int bit) { return bit >= 64 ? 0 : ~quint64(0) << bit; }
 
@@ -289,6 +357,7 @@ private:
         quint64 cr = 0;
         quint64 lf = 0;
         quint64 blank = 0;
+        quint64 high = 0; // bytes that are not ASCII
     };
 
     static Bits bitsOf(const char *p)
@@ -306,6 +375,7 @@ private:
             bits.cr |= mask('\r') << shift;
             bits.lf |= mask('\n') << shift;
             bits.blank |= (mask(' ') | mask('\t')) << shift;
+            bits.high |= quint64(static_cast<quint16>(_mm_movemask_epi8(bytes))) << shift;
         }
 #else
         for (int i = 0; i < 64; ++i) {
@@ -315,6 +385,7 @@ private:
             bits.cr |= p[i] == '\r' ? bit : 0;
             bits.lf |= p[i] == '\n' ? bit : 0;
             bits.blank |= isBlank(p[i]) ? bit : 0;
+            bits.high |= (static_cast<unsigned char>(p[i]) & 0x80) ? bit : 0;
         }
 #endif
         return bits;
@@ -349,6 +420,23 @@ private:
         b.cr &= wanted;
         b.lf &= wanted;
         b.blank &= wanted;
+        b.high &= wanted;
+        if (m_checkUtf8 && !m_utf8Fault) {
+            // Every byte that is not ASCII begins a character, or continues
+            // the one before it, which may have begun in the piece before.
+            const auto *bytes = reinterpret_cast<const unsigned char *>(m_p);
+            for (quint64 high = b.high; high != 0; high &= high - 1) {
+                const qsizetype at = m_block + qCountTrailingZeroBits(high);
+                if (at < m_utf8Next)
+                    continue;
+                const int length = utf8SequenceAt(bytes, m_n, at);
+                if (length == 0) {
+                    m_utf8Fault = true;
+                    break;
+                }
+                m_utf8Next = at + length;
+            }
+        }
 
         // Inside quotes from an opening quote up to (not with) its closing one.
         const quint64 inside = prefixXor(b.quote) ^ (m_inside ? ~quint64(0) : 0);
@@ -409,6 +497,9 @@ private:
     int m_firstBit;
     bool m_first = true;
     bool m_done = false;
+    bool m_checkUtf8;
+    qsizetype m_utf8Next;
+    bool m_utf8Fault = false;
 
     // The current piece.
     quint64 m_ends = 0;
@@ -514,7 +605,20 @@ bool sameFieldName(const QString &a, const QString &b)
     return equalFoldingAtoZ(a, b);
 }
 
-Content parse(QByteArray fileBytes)
+namespace {
+
+// Where the first byte that is not well-formed UTF-8 stands in bytes.
+void locateUtf8Fault(QByteArrayView bytes, Utf8Check &check)
+{
+    check.firstInvalid = firstInvalidUtf8(bytes);
+    if (check.firstInvalid < 0)
+        return;
+    check.byte = static_cast<unsigned char>(bytes.at(check.firstInvalid));
+    check.line = bytes.first(check.firstInvalid).count('\n') + 1;
+}
+
+// parse, with fileBytes moved into the content only once nothing can fail.
+Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
 {
     Content content;
     QByteArray extra;
@@ -541,6 +645,12 @@ Content parse(QByteArray fileBytes)
         content.fieldNames.append(name);
     } while (end == Reader::End::Comma);
 
+    // The header is checked here; the scan checks the rest.
+    const auto *unsignedBytes = reinterpret_cast<const unsigned char *>(fileBytes.constData());
+    qsizetype checkedTo = 0;
+    const bool headerWellFormed = !wellFormedUtf8Out
+        || wellFormedUtf8(unsignedBytes, fileBytes.size(), checkedTo, reader.position());
+
     const int fieldCount = static_cast<int>(content.fieldNames.size());
     content.rows = RowStore(fieldCount);
     Row cells(static_cast<size_t>(fieldCount));
@@ -550,7 +660,8 @@ Content parse(QByteArray fileBytes)
     content.rows.reserveRows(fileBytes.size() / 64 + 16);
     // The lines the scan finds plain are kept without a look at their
     // cells; the reader goes through the others.
-    LineScan scan(input, fileBytes.size(), reader.position(), fieldCount);
+    // The header line ends in a line end, so its check stops where the scan starts.
+    LineScan scan(input, fileBytes.size(), reader.position(), fieldCount, wellFormedUtf8Out && headerWellFormed);
     LineScan::Line line;
     bool scanning = scan.next(line);
     while (!reader.atEof()) {
@@ -589,8 +700,34 @@ Content parse(QByteArray fileBytes)
             content.rows.appendCells(cells.data());
         }
     }
+    if (wellFormedUtf8Out) {
+        scan.finish();
+        *wellFormedUtf8Out = headerWellFormed && scan.wellFormed();
+    }
     content.bytes = std::move(fileBytes);
     content.bytes.append(extra);
+    return content;
+}
+
+} // namespace
+
+Content parse(QByteArray fileBytes, Utf8Check *utf8)
+{
+    if (!utf8)
+        return parseLines(fileBytes, nullptr);
+    const qsizetype size = fileBytes.size();
+    bool wellFormed = false;
+    Content content;
+    try {
+        content = parseLines(fileBytes, &wellFormed);
+    } catch (const AppError &) {
+        locateUtf8Fault(fileBytes, *utf8);
+        throw;
+    }
+    // The decoded cells after the file's bytes could complete a character
+    // the file leaves cut: only the file's own bytes are looked at.
+    if (!wellFormed)
+        locateUtf8Fault(QByteArrayView(content.bytes.constData(), size), *utf8);
     return content;
 }
 
@@ -829,9 +966,9 @@ QByteArray serialize(const QStringList &fieldNames, const QByteArray &bytes, con
     return out;
 }
 
-qsizetype firstInvalidUtf8(const QByteArray &bytes)
+qsizetype firstInvalidUtf8(QByteArrayView bytes)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
@@ -850,39 +987,13 @@ qsizetype firstInvalidUtf8(const QByteArray &bytes)
         }
         if (i >= size)
             break;
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
+        if (data[i] < 0x80) {
             ++i;
             continue;
         }
-        int length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
+        const int length = utf8SequenceAt(data, size, i);
+        if (length == 0)
             return i;
-        }
-        if (i + length > size)
-            return i;
-        if (data[i + 1] < low || data[i + 1] > high)
-            return i;
-        for (int k = 2; k < length; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return i;
-        }
         i += length;
     }
     return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 
@@ -129,6 +130,13 @@ struct Content {
     RowStore rows;
 };
 
+// Where a buffer read by parse stops being well-formed UTF-8.
+struct Utf8Check {
+    qsizetype firstInvalid = -1; // offset of the first byte that is not, as firstInvalidUtf8 gives it
+    unsigned char byte = 0; // that byte
+    qsizetype line = 0; // its line, from 1
+};
+
 // Reads a whole file. Rows get exactly fieldNames.size() cells; cells beyond a
 // short line hold no value; values are cut to 255 bytes at a character boundary.
 // Every line is checked as it is read, kept lines too.
@@ -137,7 +145,10 @@ struct Content {
 // mark is skipped.
 // The buffer becomes the table's byte buffer, so lines and cells are never
 // copied; give it spare capacity to take the decoded cells too.
-Content parse(QByteArray fileBytes);
+// With utf8 given, the buffer's UTF-8 is checked in the same pass as its
+// lines, and what was found is stored there, also when the read throws:
+// the caller reports a text that is not UTF-8 before anything else.
+Content parse(QByteArray fileBytes, Utf8Check *utf8 = nullptr);
 
 // Every line of a buffer split into cell values, with nothing cut: the plain
 // reader, for anything that is not a table.
@@ -161,7 +172,7 @@ qsizetype cutUtf8(const char *data, qsizetype length, qsizetype maxBytes = kMaxF
 
 // Offset of the first byte that does not belong to well-formed UTF-8
 // (overlong forms, surrogates and code points past U+10FFFF included), or -1.
-qsizetype firstInvalidUtf8(const QByteArray &bytes);
+qsizetype firstInvalidUtf8(QByteArrayView bytes);
 
 // Field names compare with only the letters a-z folded to A-Z.
 bool sameFieldName(const QString &a, const QString &b);

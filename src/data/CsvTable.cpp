@@ -302,17 +302,28 @@ void CsvTable::readFile()
     if (file.error() != QFileDevice::NoError)
         throw AppError::fileOpen(m_fileName, file.errorString());
     file.close();
-    // Text in another encoding would be rewritten with replacement
-    // characters by the first save; the user has to convert it knowingly.
-    if (const qsizetype bad = Csv::firstInvalidUtf8(bytes); bad >= 0)
-        throw AppError::fileOpen(m_fileName,
-            QStringLiteral("Not UTF-8 text: byte 0x%1 on line %2 cannot be read")
-                .arg(static_cast<unsigned char>(bytes.at(bad)), 2, 16, QLatin1Char('0'))
-                .arg(bytes.left(bad).count('\n') + 1));
-
     if (bytes.size() != read.size)
         read = ReadStamp();
-    Csv::Content content = Csv::parse(std::move(bytes));
+    // Text in another encoding would be rewritten with replacement
+    // characters by the first save; the user has to convert it knowingly.
+    // That comes first, before any fault of the lines.
+    Csv::Utf8Check utf8;
+    const auto notUtf8 = [&] {
+        return AppError::fileOpen(m_fileName,
+            QStringLiteral("Not UTF-8 text: byte 0x%1 on line %2 cannot be read")
+                .arg(utf8.byte, 2, 16, QLatin1Char('0'))
+                .arg(utf8.line));
+    };
+    Csv::Content content;
+    try {
+        content = Csv::parse(std::move(bytes), &utf8);
+    } catch (const AppError &) {
+        if (utf8.firstInvalid >= 0)
+            throw notUtf8();
+        throw;
+    }
+    if (utf8.firstInvalid >= 0)
+        throw notUtf8();
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
     m_bytes = std::move(content.bytes);

@@ -388,6 +388,59 @@ private Q_SLOTS:
         }
     }
 
+    // Checked in the same pass as the lines, a buffer's UTF-8 gets the
+    // verdict of the check on its own: the same first bad byte, its line,
+    // also when the lines fail to load.
+    void utf8CheckedWithTheLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+
+        const QByteArray plain = "a,b\r\n" + QByteArray(70, 'x') + ",y\r\n";
+        QTest::newRow("well-formed") << QByteArray("Kezd\xc5\x91,b\r\n\xc5\x91,\xe2\x82\xac\r\n\xf0\x9f\x98\x80,1\r\n");
+        QTest::newRow("in the header") << QByteArray("Kezd\xf5,b\r\n1,2\r\n");
+        QTest::newRow("after the header, before the first piece") << QByteArray("a,b\r\n\xf5,2\r\n");
+        for (int at : {60, 62, 63, 64, 65, 127, 128}) {
+            // A character cut by, or written across, a 64-byte piece's end.
+            QByteArray good = QByteArray("a,b\r\n") + QByteArray(at - 6, 'x') + "\xe2\x82\xac,1\r\n";
+            QTest::addRow("character across byte %d", at) << good;
+            QByteArray cut = good;
+            cut[at + 2] = 'x';
+            QTest::addRow("character cut at byte %d", at) << cut;
+            QByteArray stray = good;
+            stray[at] = '\x82';
+            QTest::addRow("stray continuation at byte %d", at) << stray;
+        }
+        QTest::newRow("in a quoted cell with a doubled quote") << QByteArray("a,b\r\n\"x\"\"\xc0\xaf\",1\r\n");
+        QTest::newRow("in a line break inside quotes") << QByteArray("a,b\r\n\"x\r\n\xff\",1\r\n");
+        QTest::newRow("cut at the end of the file") << QByteArray("a,b\r\n1,\xc5");
+        QTest::newRow("cut at the end of a quoted cell") << QByteArray("a,b\r\n1,\"x\xc5");
+        QTest::newRow("a surplus cell before the bad byte") << QByteArray(plain + "1,2,3\r\n" + plain.mid(5) + "\xf5,1\r\n");
+        QTest::newRow("a surplus cell after it") << QByteArray("a,b\r\n\xf5,1\r\n1,2,3\r\n");
+        QTest::newRow("an empty header name and a bad byte") << QByteArray("a,,\xf5\r\n");
+        QTest::newRow("byte-order mark and a bad byte") << QByteArray("\xEF\xBB\xBFa,b\r\n1,\xed\xa0\x80\r\n");
+        QByteArray long_ = plain;
+        for (int i = 0; i < 200; ++i)
+            long_ += "\"\xc5\x91, \xc3\xa9\"," + QByteArray::number(i) + "\r\n";
+        QTest::newRow("long and well-formed") << long_;
+        QTest::newRow("long, bad near the end") << QByteArray(long_ + "\xc3\xa9\xa9,1\r\n");
+    }
+
+    void utf8CheckedWithTheLines()
+    {
+        QFETCH(QByteArray, file);
+        const qsizetype expected = Csv::firstInvalidUtf8(file);
+        Csv::Utf8Check check;
+        try {
+            Csv::parse(file, &check);
+        } catch (const AppError &) {
+        }
+        QCOMPARE(check.firstInvalid, expected);
+        if (expected >= 0) {
+            QCOMPARE(check.byte, static_cast<unsigned char>(file.at(expected)));
+            QCOMPARE(check.line, file.left(expected).count('\n') + 1);
+        }
+    }
+
     void accentedNamesAreNotFolded()
     {
         QVERIFY(Csv::sameFieldName("kedvezmény maradék MVM szerint", "Kedvezmény maradék MVM szerint"));

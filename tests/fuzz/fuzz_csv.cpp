@@ -23,6 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (wellFormed != (decoded.toUtf8() == input))
         std::abort();
 
+    // Checked with the lines, the UTF-8 gets the same verdict, also when
+    // the lines fail to load.
+    Csv::Utf8Check check;
+    try {
+        Csv::parse(input, &check);
+    } catch (const AppError &) {
+    }
+    if (check.firstInvalid != Csv::firstInvalidUtf8(input))
+        std::abort();
+
     QByteArray once;
     try {
         Csv::Content content = Csv::parse(input);
