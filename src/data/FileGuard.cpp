@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cstdlib>
+
 FileGuard::FileGuard(CsvTable &table, ErrorLog &log, Lock lock)
     : m_table(table)
     , m_log(log)
@@ -40,6 +42,21 @@ QString FileGuard::lockFileName(const QString &file)
     return file + QStringLiteral(".lock");
 }
 
+namespace {
+
+// A holder writes who it is into its lock file right after making it; one
+// killed in between leaves the file empty, and no process could ever be
+// shown to be gone. Empty and older than a few seconds, nobody holds it.
+bool isAbandonedEmptyLock(const QString &lockFile)
+{
+    constexpr qint64 kWritingSeconds = 5;
+    const QFileInfo info(lockFile);
+    return info.exists() && info.size() == 0
+        && std::abs(info.lastModified().secsTo(QDateTime::currentDateTime())) >= kWritingSeconds;
+}
+
+} // namespace
+
 std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
 {
     auto lock = std::make_unique<QLockFile>(lockFileName(file));
@@ -53,7 +70,9 @@ std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
         qint64 pid = 0;
         QString host;
         QString application;
-        lock->getLockInfo(&pid, &host, &application);
+        if (!lock->getLockInfo(&pid, &host, &application) && isAbandonedEmptyLock(lockFileName(file))
+            && lock->removeStaleLockFile() && lock->tryLock(0))
+            return lock;
         throw AppError::fileOpen(file,
             QStringLiteral("It is in use by another running copy of the program (process %1 on %2, lock file \"%3\")")
                 .arg(QString::number(pid), host.isEmpty() ? QStringLiteral("?") : host, lockFileName(file)));

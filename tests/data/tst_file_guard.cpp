@@ -213,6 +213,38 @@ private Q_SLOTS:
         QVERIFY(g.guard.holdsLock());
     }
 
+    // A holder killed between making its lock file and writing into it
+    // leaves it empty: once it is a few seconds old it is taken over; a
+    // fresh one may be being written, and is respected.
+    void emptyLockFile_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("a minute old") << 60 << true;
+        QTest::newRow("a day old") << 86400 << true;
+        QTest::newRow("just made") << 0 << false;
+    }
+
+    void emptyLockFile()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, takenOver);
+        const QString lockFile = m_file + QStringLiteral(".lock");
+        QVERIFY(writeFile(lockFile, QByteArray()));
+        QFile lock(lockFile);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        lock.close();
+        Guarded g(m_file);
+        QCOMPARE(g.open(), takenOver);
+        QCOMPARE(g.guard.holdsLock(), takenOver);
+        if (!takenOver) {
+            QCOMPARE(g.log.lines().size(), 1);
+            QVERIFY(g.log.lines().first().contains(QStringLiteral("It is in use by another running copy")));
+            QCOMPARE(readFile(lockFile), QByteArray());
+        }
+    }
+
     void notUtf8IsRefused_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -25,7 +25,7 @@ class TestCliKill : public QObject {
     QSet<QString> m_unfinished;
     int m_endedBeforeKill = 0;
 
-    QProcess *start(const QStringList &args)
+    QProcess *start(const QStringList &args, bool keepErrors = false)
     {
         auto *process = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,7 +35,8 @@ class TestCliKill : public QObject {
         process->setProcessEnvironment(env);
         // Its counts and error lines are not what this test looks at.
         process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
+        if (!keepErrors)
+            process->setStandardErrorFile(QProcess::nullDevice());
         process->start(QStringLiteral(KALVINOR_CLI), args);
         return process;
     }
@@ -132,9 +133,9 @@ private Q_SLOTS:
                 return;
         }
         // The lock a killed run leaves does not block the next one.
-        QProcess *child = start({QStringLiteral("resave"), m_file});
+        QProcess *child = start({QStringLiteral("resave"), m_file}, true);
         QVERIFY(child->waitForFinished(60000));
-        QCOMPARE(child->exitCode(), 0);
+        QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
         checkWhole(0);
         QVERIFY(!FileBackups::list(m_file).isEmpty());
         qInfo("%d kills survived (%d runs ended first); %d unfinished temporary files left behind",
