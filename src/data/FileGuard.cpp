@@ -46,10 +46,10 @@ namespace {
 
 // A holder writes who it is into its lock file right after making it; one
 // killed in between leaves the file empty, and no process could ever be
-// shown to be gone. Empty and older than a few seconds, nobody holds it.
+// shown to be gone. Empty and a couple of seconds old, nobody holds it.
 bool isAbandonedEmptyLock(const QString &lockFile)
 {
-    constexpr qint64 kWritingSeconds = 5;
+    constexpr qint64 kWritingSeconds = 2;
     const QFileInfo info(lockFile);
     return info.exists() && info.size() == 0
         && std::abs(info.lastModified().secsTo(QDateTime::currentDateTime())) >= kWritingSeconds;

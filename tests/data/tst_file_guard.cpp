@@ -220,6 +220,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("ageSeconds");
         QTest::addColumn<bool>("takenOver");
+        QTest::newRow("a few seconds old") << 5 << true;
         QTest::newRow("a minute old") << 60 << true;
         QTest::newRow("a day old") << 86400 << true;
         QTest::newRow("just made") << 0 << false;

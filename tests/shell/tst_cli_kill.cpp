@@ -24,6 +24,7 @@ class TestCliKill : public QObject {
     QStringList m_startDates;
     QSet<QString> m_unfinished;
     int m_endedBeforeKill = 0;
+    int m_refusedByLock = 0;
 
     QProcess *start(const QStringList &args, bool keepErrors = false)
     {
@@ -121,12 +122,18 @@ private Q_SLOTS:
             // A run that already ended has no process id, and 0 would
             // signal this test's whole process group.
             const qint64 pid = child->processId();
-            if (child->state() == QProcess::Running && pid > 0)
+            const bool killed = child->state() == QProcess::Running && pid > 0;
+            if (killed)
                 ::kill(pid_t(pid), SIGKILL);
-            else
-                ++m_endedBeforeKill;
             if (child->state() != QProcess::NotRunning)
                 QVERIFY(child->waitForFinished());
+            // A run that ended with an error before its kill found the file
+            // locked: a kill just before left the lock file empty, which is
+            // taken over only once it is a moment old.
+            if (!killed && child->exitStatus() == QProcess::NormalExit && child->exitCode() != 0)
+                ++m_refusedByLock;
+            else if (!killed)
+                ++m_endedBeforeKill;
             delete child;
             checkWhole(kill);
             if (QTest::currentTestFailed())
@@ -138,10 +145,13 @@ private Q_SLOTS:
         QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
         checkWhole(0);
         QVERIFY(!FileBackups::list(m_file).isEmpty());
-        qInfo("%d kills survived (%d runs ended first); %d unfinished temporary files left behind",
-            100 - m_endedBeforeKill, m_endedBeforeKill, int(m_unfinished.size()));
+        const int kills = 100 - m_endedBeforeKill - m_refusedByLock;
+        qInfo("%d kills survived (%d runs ended first, %d found the file locked); %d unfinished temporary files left "
+              "behind",
+            kills, m_endedBeforeKill, m_refusedByLock, int(m_unfinished.size()));
         // Most runs must really have been cut short, or nothing was tested.
         QVERIFY(m_endedBeforeKill < 10);
+        QVERIFY(kills >= 75);
     }
 };
 
