@@ -132,7 +132,9 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
-    // A grid made while a file is open starts on its current row.
+    // A grid made while a file is open fits its columns to it when shown,
+    // and starts on its current row.
+    fitColumns();
     followTable(m_model.table().currentRow());
 }
 

@@ -327,6 +327,20 @@ private Q_SLOTS:
         QVERIFY(w.frm->grid1()->columnWidth(column) > starting);
     }
 
+    // The discount grid, made when its tab is first shown after the file
+    // was opened, fits its columns to their titles too.
+    void discountGridFittedWhenFirstShown()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
+        DataGrid *grid = w.frm->grid2();
+        QVERIFY(grid->isVisible());
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+    }
+
     void startsWithTheDefaultFile()
     {
         Window w;
