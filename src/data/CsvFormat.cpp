@@ -229,23 +229,6 @@ inline int utf8SequenceAt(const unsigned char *data, qsizetype size, qsizetype i
     return length;
 }
 
-// Checks the characters that begin at i up to stop (the last may run past
-// it) and leaves i after them; false at the first that is not well-formed.
-bool wellFormedUtf8(const unsigned char *data, qsizetype size, qsizetype &i, qsizetype stop)
-{
-    while (i < stop) {
-        if (data[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int length = utf8SequenceAt(data, size, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // The lines of the rows, 64 bytes at a time: one bit a byte for quotes,
 // commas, line breaks and blanks, and from them, without looking at a cell
 // at a time, which lines are plainly as the writer writes them: bare cells
@@ -645,11 +628,10 @@ Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
         content.fieldNames.append(name);
     } while (end == Reader::End::Comma);
 
-    // The header is checked here; the scan checks the rest.
-    const auto *unsignedBytes = reinterpret_cast<const unsigned char *>(fileBytes.constData());
-    qsizetype checkedTo = 0;
-    const bool headerWellFormed = !wellFormedUtf8Out
-        || wellFormedUtf8(unsignedBytes, fileBytes.size(), checkedTo, reader.position());
+    // The header is checked here, the scan checks the rest: the header line
+    // ends in a line end, so no character runs across.
+    const bool headerWellFormed
+        = !wellFormedUtf8Out || firstInvalidUtf8(QByteArrayView(fileBytes).first(reader.position())) < 0;
 
     const int fieldCount = static_cast<int>(content.fieldNames.size());
     content.rows = RowStore(fieldCount);
@@ -660,7 +642,6 @@ Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
     content.rows.reserveRows(fileBytes.size() / 64 + 16);
     // The lines the scan finds plain are kept without a look at their
     // cells; the reader goes through the others.
-    // The header line ends in a line end, so its check stops where the scan starts.
     LineScan scan(input, fileBytes.size(), reader.position(), fieldCount, wellFormedUtf8Out && headerWellFormed);
     LineScan::Line line;
     bool scanning = scan.next(line);

@@ -1,6 +1,7 @@
 #include "ConsumptionChart.h"
 
 #include "AppError.h"
+#include "ChartLook.h"
 #include "ErrorLog.h"
 #include "SafeFile.h"
 #include "UserPrompts.h"
@@ -12,7 +13,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileInfo>
-#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
@@ -135,13 +135,7 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
     , m_bottomAxis(new QCategoryAxis)
 {
     m_chart->setObjectName(QStringLiteral("Chart1"));
-    m_chart->setLocale(m_forms.locale());
-    m_chart->setLocalizeNumbers(true);
-    m_chart->legend()->setAlignment(Qt::AlignRight);
-    // The tab is low: every pixel of height goes to the plot and its labels.
-    m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
-    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    applyChartLook(m_chart, m_forms.locale());
 
     m_line->setObjectName(QStringLiteral("Chart1LineSeries1"));
     m_line->setName(QStringLiteral("Fizetendő összeg"));

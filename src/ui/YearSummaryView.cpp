@@ -1,5 +1,6 @@
 #include "YearSummaryView.h"
 
+#include "ChartLook.h"
 #include "PlainHint.h"
 #include "UiGuard.h"
 #include "YearSummary.h"
@@ -8,7 +9,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
-#include <QGraphicsLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -200,12 +200,7 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     header->setStretchLastSection(true);
     header->setSectionsClickable(false);
 
-    m_chart->setLocale(m_forms.locale());
-    m_chart->setLocalizeNumbers(true);
-    m_chart->legend()->setAlignment(Qt::AlignRight);
-    m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
-    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    applyChartLook(m_chart, m_forms.locale());
     QFont titleFont = m_chart->titleFont();
     titleFont.setBold(true);
     m_chart->setTitleFont(titleFont);
