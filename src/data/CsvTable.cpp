@@ -278,12 +278,12 @@ void CsvTable::readFile()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::fileOpen(m_fileName, file.errorString());
-    // One read of the whole file into a buffer with room for the decoded
-    // quoted cells, which the parser appends: readAll() would grow it chunk
-    // by chunk, and a full buffer would be copied once more.
     // Taken before the read: a change made while reading shows at the save.
     const QFileInfo stamp(m_fileName);
     ReadStamp read{stamp.size(), stamp.lastModified(), stamp.metadataChangeTime()};
+    // One read of the whole file into a buffer with room for the decoded
+    // quoted cells, which the parser appends: readAll() would grow it chunk
+    // by chunk, and a full buffer would be copied once more.
     const qint64 size = file.size();
     if (size > Csv::kMaxFileBytes)
         throw AppError::fileOpen(m_fileName,

@@ -79,7 +79,9 @@ private Q_SLOTS:
             "1,2,3", "1.2.3", "1 000", "1\u00a0000", "+1", " 1", "1 ", "1e3", "123456789012345678901234567890",
             "1234567890123456789012345678901234", "0,30000000000000004", "9007199254740993", "4,35", "2,675",
             QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\uff11\uff12")};
-        for (const char *locale : {"hu", "en"}) {
+        // Besides the two the program is tried in: a minus sign and digits
+        // of their own.
+        for (const char *locale : {"hu", "en", "sv_SE", "ar_EG", "fa_IR"}) {
             for (const QString &text : texts)
                 QTest::addRow("%s %s", locale, qPrintable(text)) << QString::fromLatin1(locale) << text;
         }
@@ -89,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(QString, text);
-        const LocaleForms f = forms(locale);
+        const LocaleForms f = locale == u"hu" || locale == u"en" ? forms(locale) : LocaleForms(QLocale(locale));
         bool ok = false;
         const double expected = f.locale().toDouble(text, &ok);
         try {
