@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -267,6 +268,10 @@ int main(int argc, char **argv)
 {
     takeFlags(argc, argv);
     QApplication app(argc, argv);
+    // QApplication took the C library's locale from the environment; Google
+    // Benchmark reads its flags ("0.5") and writes its JSON with that
+    // library, which a decimal comma breaks. Our code reads QLocale only.
+    std::setlocale(LC_NUMERIC, "C");
     if (g_files.work.isEmpty())
         g_files.work = QDir::tempPath();
     QDir().mkpath(g_files.work);

@@ -29,6 +29,12 @@ if [ "$1" = run ]; then
 fi
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
+# Once more as a Hungarian household's machine has it: the C library's
+# locale then has a decimal comma, which anything reading numbers through it
+# trips over.
+sh tools/hungarian-locale.sh
+(cd build && LANG=hu_HU.UTF-8 LC_ALL=hu_HU.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+
 # Only the fuzz targets and the data layer they read through; the rest of
 # the program is tested above.
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVINOR_FUZZ=ON
