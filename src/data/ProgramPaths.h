@@ -16,6 +16,12 @@ public:
     QString defaultBillFile() const { return m_folder + QStringLiteral("szamlak/gaz/szamla.csv"); }
     QString versionFile() const { return m_folder + QStringLiteral("version.txt"); }
 
+    // Where the file dialogs start: the bill folder, unless the program lies
+    // below a hidden folder (an install into ~/.local/opt), which is no place
+    // to look for bills: then the user's documents folder, or the home when
+    // there is none.
+    QString dialogFolder(const QString &documentsFolder, const QString &homeFolder) const;
+
     // The standing-data file that belongs to a bill file.
     static QString standingDataFile(const QString &billFile) { return billFile + u'x'; }
 

@@ -7,8 +7,10 @@
 #include "FileGuard.h"
 #include "SafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 
 const QString BillFileLifecycle::kFilter = QStringLiteral("Számlafájl (*.csv)");
 const QString BillFileLifecycle::kOverwriteQuestion = QStringLiteral("A fájl már létezik! Felül szeretnéd írni?");
@@ -113,10 +115,15 @@ void BillFileLifecycle::openAndRemember(const QString &file)
     m_workspace.refreshchart();
 }
 
+QString BillFileLifecycle::dialogFolder() const
+{
+    return m_paths.dialogFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+}
+
 void BillFileLifecycle::newbtnClick()
 {
     m_workspace.errorlog().guard([&] {
-        const QString chosen = m_workspace.prompts().chooseSaveFile(m_paths.billFolder(), kFilter);
+        const QString chosen = m_workspace.prompts().chooseSaveFile(dialogFolder(), kFilter);
         if (chosen.isEmpty())
             return;
         const QString file = newFileName(chosen);
@@ -141,7 +148,7 @@ void BillFileLifecycle::newbtnClick()
 void BillFileLifecycle::openbtnClick()
 {
     m_workspace.errorlog().guard([&] {
-        const QString chosen = m_workspace.prompts().chooseOpenFile(m_paths.billFolder(), kFilter);
+        const QString chosen = m_workspace.prompts().chooseOpenFile(dialogFolder(), kFilter);
         if (chosen.isEmpty())
             return;
         openAndRemember(chosen);

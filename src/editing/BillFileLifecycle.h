@@ -56,6 +56,7 @@ private:
     void loadBills(const QString &file);
     void openAndRemember(const QString &file);
     void rememberBillFile(const QString &file);
+    QString dialogFolder() const;
 
     BillWorkspace &m_workspace;
     ProgramPaths m_paths;

@@ -3,6 +3,7 @@
 #include "ProgramPaths.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,6 +156,42 @@ private Q_SLOTS:
         QCOMPARE(paths.defaultBillFile(), QStringLiteral("/opt/kalvinor/szamlak/gaz/szamla.csv"));
         QCOMPARE(paths.versionFile(), QStringLiteral("/opt/kalvinor/version.txt"));
         QCOMPARE(ProgramPaths::standingDataFile(QStringLiteral("/a/szamla.csv")), QStringLiteral("/a/szamla.csvx"));
+    }
+
+    void dialogFolder_data()
+    {
+        QTest::addColumn<QString>("programFolder"); // below a temporary folder
+        QTest::addColumn<bool>("withBillFolder");
+        QTest::addColumn<bool>("withDocuments");
+        QTest::addColumn<QString>("expected"); // "bills", "documents" or "home"
+
+        QTest::newRow("build folder") << "build/bin" << true << true << "bills";
+        QTest::newRow("installed below a hidden folder") << ".local/opt/kalvinor" << true << true << "documents";
+        QTest::newRow("build folder without the bill folder") << "build/bin" << false << true << "bills";
+        QTest::newRow("hidden, no documents folder") << ".local/opt/kalvinor" << true << false << "home";
+    }
+
+    void dialogFolder()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(bool, withBillFolder);
+        QFETCH(bool, withDocuments);
+        QFETCH(QString, expected);
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString home = root.filePath(QStringLiteral("home"));
+        const QString documents = home + QStringLiteral("/Dokumentumok");
+        const ProgramPaths paths(home + u'/' + programFolder);
+        QVERIFY(QDir().mkpath(withBillFolder ? paths.billFolder() : paths.folder()));
+        if (withDocuments)
+            QVERIFY(QDir().mkpath(documents));
+
+        const QString folder = paths.dialogFolder(documents, home);
+        if (expected == QLatin1String("bills"))
+            QCOMPARE(folder, paths.billFolder());
+        else
+            QCOMPARE(folder, expected == QLatin1String("documents") ? documents : home);
     }
 };
 

@@ -75,14 +75,16 @@ class TestInstall : public QObject {
     QString m_home;
     QString m_prefix;
 
+    // An empty prefix installs into the build's own default program folder.
     Run install(const QString &prefix, const QProcessEnvironment &env)
     {
         // The component keeps the build's install_manifest.txt, which belongs
         // to the real install, untouched.
-        return run(QStringLiteral(KALVINOR_CMAKE),
-            {QStringLiteral("--install"), QStringLiteral(KALVINOR_BUILD_DIR), QStringLiteral("--prefix"), prefix,
-                QStringLiteral("--component"), QStringLiteral("kalvinor")},
-            env);
+        QStringList args{QStringLiteral("--install"), QStringLiteral(KALVINOR_BUILD_DIR), QStringLiteral("--component"),
+            QStringLiteral("kalvinor")};
+        if (!prefix.isEmpty())
+            args << QStringLiteral("--prefix") << prefix;
+        return run(QStringLiteral(KALVINOR_CMAKE), args, env);
     }
 
     QString inPrefix(const QString &relative) const { return m_prefix + u'/' + relative; }
@@ -280,6 +282,21 @@ private Q_SLOTS:
         QCOMPARE(readFile(settings), QByteArray("[Settings]\r\nLastDB=/x.csv\r\n"));
         QVERIFY(QFileInfo(inPrefix(QStringLiteral("kalvinor-cli"))).isExecutable());
         QCOMPARE(QFileInfo(inHome(QStringLiteral(".local/bin/kalvinor"))).symLinkTarget(), inPrefix("kalvinor"));
+    }
+
+    // The default program folder is the home of whoever installs, as the
+    // links are, not the home of whoever configured the build.
+    void defaultFolderFollowsTheInstallingUser()
+    {
+        if (!KALVINOR_PREFIX_FOLLOWS_HOME)
+            QSKIP("This build was configured with its own install prefix");
+        const QString home = m_dir.filePath(QStringLiteral("other home"));
+        const Run result = install(QString(), plainEnvironment(home));
+        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const QString folder = home + QStringLiteral("/.local/opt/kalvinor");
+        QVERIFY2(QFileInfo(folder + QStringLiteral("/kalvinor")).isExecutable(), qPrintable(result.out));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/kedvezmeny/gaz.csv")));
+        QCOMPARE(QFileInfo(home + QStringLiteral("/.local/bin/kalvinor")).symLinkTarget(), folder + QStringLiteral("/kalvinor"));
     }
 
     void xdgDataHome()
