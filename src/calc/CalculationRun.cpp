@@ -1,7 +1,7 @@
 #include "CalculationRun.h"
 
 #include "AmountSteps.h"
-#include "BillFields.h"
+#include "CalculationInputs.h"
 #include "CalculationStop.h"
 #include "ClosedBillLine.h"
 #include "CsvTable.h"
@@ -13,10 +13,9 @@
 
 bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog, int selectedrec)
 {
-    using namespace BillFields;
     try {
         CurrentBill bill(bills);
-        if (bill.flag(Lezart)) {
+        if (bill.flag(CalculationInputs::Lezart)) {
             ClosedBillLine::append(bills, errorlog);
             return false;
         }

@@ -1,13 +1,29 @@
 #include "CurrentBill.h"
 
-double CurrentBill::numberOrZero(const QString &field)
+using Kind = CalculationInput::Kind;
+
+bool CurrentBill::flag(const CalculationInput &input)
 {
-    const QString value = text(field);
-    return value.isEmpty() ? 0.0 : forms().toNumber(value);
+    Q_ASSERT(input.kind == Kind::Flag);
+    return flag(input.field);
 }
 
-qint32 CurrentBill::wholeOrZero(const QString &field)
+double CurrentBill::number(const CalculationInput &input)
 {
-    const QString value = text(field);
-    return value.isEmpty() ? 0 : forms().toWhole(value);
+    Q_ASSERT(input.kind == Kind::Number);
+    const QString value = text(input.field);
+    return value.isEmpty() && !input.isNeeded() ? 0.0 : forms().toNumber(value);
+}
+
+qint32 CurrentBill::whole(const CalculationInput &input)
+{
+    Q_ASSERT(input.kind == Kind::Whole);
+    const QString value = text(input.field);
+    return value.isEmpty() && !input.isNeeded() ? 0 : forms().toWhole(value);
+}
+
+QDateTime CurrentBill::date(const CalculationInput &input)
+{
+    Q_ASSERT(input.kind == Kind::Date);
+    return date(input.field);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillFields.h"
+#include "CalculationInputs.h"
 #include "CsvTable.h"
 #include "LocaleForms.h"
 
@@ -9,7 +10,8 @@
 
 // The current bill of a table as the calculation sees it: fields by name,
 // converted with the table's locale forms. Every read that fails throws the
-// table's or the conversion's error, quoting the offending text.
+// table's or the conversion's error, quoting the offending text. Inputs are
+// read through their row of CalculationInputs, which says how they read.
 class CurrentBill {
 public:
     explicit CurrentBill(CsvTable &table)
@@ -26,9 +28,13 @@ public:
     double number(const QString &field) { return forms().toNumber(text(field)); }
     qint32 whole(const QString &field) { return forms().toWhole(text(field)); }
     QDateTime date(const QString &field) { return forms().toDateTime(text(field)); }
-    // A previous bill's figure: an empty text counts as 0, any other must convert.
-    double numberOrZero(const QString &field);
-    qint32 wholeOrZero(const QString &field);
+
+    QString text(const CalculationInput &input) { return text(input.field); }
+    bool isEmpty(const CalculationInput &input) { return isEmpty(input.field); }
+    bool flag(const CalculationInput &input);
+    double number(const CalculationInput &input);
+    qint32 whole(const CalculationInput &input);
+    QDateTime date(const CalculationInput &input);
 
     void write(const QString &field, const QString &value) { m_table.fieldByName(field).setText(value); }
     void writeRounded(const QString &field, double value) { write(field, LocaleForms::rounded(value)); }

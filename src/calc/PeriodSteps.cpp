@@ -1,26 +1,28 @@
 #include "PeriodSteps.h"
 
 #include "BillFields.h"
+#include "CalculationInputs.h"
 #include "CalculationStop.h"
 #include "CurrentBill.h"
 
 using namespace BillFields;
 using namespace CheckedMath;
+namespace In = CalculationInputs;
 
 namespace PeriodSteps {
 
 void baseFeeDefault(CurrentBill &bill)
 {
-    if (bill.isEmpty(Alapdij))
+    if (bill.isEmpty(In::Alapdij))
         bill.write(Alapdij, QStringLiteral("0"));
 }
 
 void periodDays(CurrentBill &bill)
 {
-    if (bill.isEmpty(KezdoDatum) || bill.isEmpty(ZaroDatum))
+    if (bill.isEmpty(In::KezdoDatum) || bill.isEmpty(In::ZaroDatum))
         throw CalculationStop{CalculationMessages::MissingDate};
-    const QDateTime start = bill.date(KezdoDatum);
-    const QDateTime end = bill.date(ZaroDatum);
+    const QDateTime start = bill.date(In::KezdoDatum);
+    const QDateTime end = bill.date(In::ZaroDatum);
     if (end < start)
         throw CalculationStop{CalculationMessages::WrongDate};
     bill.writeWhole(NapokSzama, LocaleForms::daysBetween(start, end));
@@ -28,29 +30,29 @@ void periodDays(CurrentBill &bill)
 
 void correctedQuantity(CurrentBill &bill)
 {
-    if (bill.isEmpty(AtalanyMennyiseg))
+    if (bill.isEmpty(In::AtalanyMennyiseg))
         throw CalculationStop{CalculationMessages::MissingFlatQuantity};
-    const double factor = bill.number(AtalanyKorrekciosTenyezo);
-    const double quantity = bill.number(AtalanyMennyiseg);
+    const double factor = bill.number(In::AtalanyKorrekciosTenyezo);
+    const double quantity = bill.number(In::AtalanyMennyiseg);
     bill.writeRounded(KorrigaltMennyiseg, times(factor, quantity));
 }
 
 void heatQuantity(CurrentBill &bill)
 {
-    const double heatingValue = bill.number(AtalanyFutoertek);
+    const double heatingValue = bill.number(In::AtalanyFutoertek);
     const double corrected = bill.number(KorrigaltMennyiseg);
     bill.writeRounded(Homennyiseg, times(heatingValue, corrected));
 }
 
 void discountYearPresent(CurrentBill &bill)
 {
-    if (bill.isEmpty(KedvezmenyEve))
+    if (bill.isEmpty(In::KedvezmenyEve))
         throw CalculationStop{CalculationMessages::MissingDiscountYear};
 }
 
 void discountYearLookup(CurrentBill &bill, CsvTable &discounts)
 {
-    const QString year = bill.text(KedvezmenyEve);
+    const QString year = bill.text(In::KedvezmenyEve);
     CurrentBill row(discounts);
     discounts.first();
     while (!discounts.atEnd()) {
@@ -71,7 +73,7 @@ void discountYearLookup(CurrentBill &bill, CsvTable &discounts)
 
 void discountedShare(CurrentBill &bill)
 {
-    if (bill.text(Statusz) == BillFields::Settlement) {
+    if (bill.text(In::Statusz) == BillFields::Settlement) {
         bill.write(ArkategoriaI, QStringLiteral("0"));
         return;
     }

@@ -1,12 +1,12 @@
 #include "PreviousFigures.h"
 
-#include "BillFields.h"
+#include "CalculationInputs.h"
 #include "CsvTable.h"
 #include "CurrentBill.h"
 
 PreviousFigures PreviousFigures::read(CsvTable &bills)
 {
-    using namespace BillFields;
+    namespace In = CalculationInputs;
     CurrentBill bill(bills);
     PreviousFigures figures;
     const int n = bills.recordNumber();
@@ -17,18 +17,18 @@ PreviousFigures PreviousFigures::read(CsvTable &bills)
             bills.setRecordNumber(n);
         }
         bills.setRecordNumber(n - 1);
-        figures.prevbalance = bill.numberOrZero(Egyenleg);
-        figures.prevlastreading = bill.numberOrZero(UtolsoOraallas);
-        figures.prevdiscountyear = bill.wholeOrZero(KedvezmenyEve);
-        figures.prevaftersettlement = bill.wholeOrZero(ElszamoloUtaniSzamla);
-        figures.prevremainingreal = bill.numberOrZero(KedvezmenyMaradekValos);
-        figures.prevremainingmvm = bill.numberOrZero(KedvezmenyMaradekMvm);
+        figures.prevbalance = bill.number(In::PrevEgyenleg);
+        figures.prevlastreading = bill.number(In::PrevUtolsoOraallas);
+        figures.prevdiscountyear = bill.whole(In::PrevKedvezmenyEve);
+        figures.prevaftersettlement = bill.whole(In::PrevElszamoloUtaniSzamla);
+        figures.prevremainingreal = bill.number(In::PrevKedvezmenyMaradekValos);
+        figures.prevremainingmvm = bill.number(In::PrevKedvezmenyMaradekMvm);
         bills.setRecordNumber(n);
     } else {
         // The first bill carries the opening reading and balances itself.
-        figures.prevlastreading = bill.number(UtolsoOraallas);
-        figures.prevremainingreal = bill.number(KedvezmenyMaradekValos);
-        figures.prevremainingmvm = bill.number(KedvezmenyMaradekMvm);
+        figures.prevlastreading = bill.number(In::FirstUtolsoOraallas);
+        figures.prevremainingreal = bill.number(In::FirstKedvezmenyMaradekValos);
+        figures.prevremainingmvm = bill.number(In::FirstKedvezmenyMaradekMvm);
     }
     return figures;
 }

@@ -1,6 +1,7 @@
 #include "ReadingSteps.h"
 
 #include "BillFields.h"
+#include "CalculationInputs.h"
 #include "CurrentBill.h"
 #include "PreviousFigures.h"
 
@@ -8,15 +9,16 @@
 
 using namespace BillFields;
 using namespace CheckedMath;
+namespace In = CalculationInputs;
 
 namespace ReadingSteps {
 
 void lastReading(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.isEmpty(Oraallas))
+    if (bill.isEmpty(In::Oraallas))
         bill.write(UtolsoOraallas, bill.forms().fromNumber(prev.prevlastreading));
     else
-        bill.copy(UtolsoOraallas, Oraallas);
+        bill.copy(UtolsoOraallas, In::Oraallas.field);
 }
 
 void realConsumption(CurrentBill &bill, const PreviousFigures &prev)
@@ -31,17 +33,17 @@ void realConsumption(CurrentBill &bill, const PreviousFigures &prev)
 
 void realDiscountedConsumption(CurrentBill &bill)
 {
-    const double factor = bill.number(KorrekciosTenyezo);
+    const double factor = bill.number(In::KorrekciosTenyezo);
     const double consumption = bill.number(ValosFogyasztas);
-    const double heatingValue = bill.number(Futoertek);
+    const double heatingValue = bill.number(In::Futoertek);
     bill.writeRounded(ValosKedvezmenyesFogyasztas, times(times(factor, consumption), heatingValue));
 }
 
 void afterSettlementMark(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.text(Statusz) == BillFields::Settlement)
+    if (bill.text(In::Statusz) == BillFields::Settlement)
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("1"));
-    else if (bill.text(KedvezmenyEve) != LocaleForms::whole(prev.prevdiscountyear))
+    else if (bill.text(In::KedvezmenyEve) != LocaleForms::whole(prev.prevdiscountyear))
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("0"));
     else
         bill.writeWhole(ElszamoloUtaniSzamla, prev.prevaftersettlement);
@@ -49,7 +51,7 @@ void afterSettlementMark(CurrentBill &bill, const PreviousFigures &prev)
 
 void remainingReal(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.flag(KedvezmenyNyito))
+    if (bill.flag(In::KedvezmenyNyito))
         bill.copy(KedvezmenyMaradekValos, EvesKedvezmeny);
     else
         bill.writeRounded(
@@ -60,7 +62,7 @@ void remainingMvm(CurrentBill &bill, const PreviousFigures &prev)
 {
     // The previous bill's mark decides: a settlement bill itself is still
     // counted by its metered consumption, the bills after it by category I.
-    if (bill.flag(KedvezmenyNyito))
+    if (bill.flag(In::KedvezmenyNyito))
         bill.copy(KedvezmenyMaradekMvm, EvesKedvezmeny);
     else if (prev.prevaftersettlement == 0)
         bill.writeRounded(KedvezmenyMaradekMvm, minus(prev.prevremainingmvm, bill.number(ValosKedvezmenyesFogyasztas)));

@@ -284,6 +284,57 @@ QString YearForecast::text() const
     return {};
 }
 
+bool YearColumn::isFigure() const
+{
+    return std::holds_alternative<int YearRow::*>(value)
+        || std::holds_alternative<std::optional<double> YearRow::*>(value);
+}
+
+const QList<YearColumn> &yearColumns()
+{
+    static const QList<YearColumn> columns = {
+        {QStringLiteral("Kedvezmény éve"), QStringLiteral("Év"), &YearRow::year},
+        {QStringLiteral("Kezdő dátum"), QStringLiteral("Időszak kezdete"), &YearRow::periodStart},
+        {QStringLiteral("Záró dátum"), QStringLiteral("Időszak vége"), &YearRow::periodEnd},
+        {QStringLiteral("Éves kedvezmény"), QStringLiteral("Éves kedvezményes mennyiség"), &YearRow::allowance},
+        {QStringLiteral("Számlák száma"), QStringLiteral("Számlák"), &YearRow::billCount},
+        {F::ArkategoriaIKorrigalt, F::ArkategoriaIKorrigalt, &YearRow::categoryI},
+        {F::ArkategoriaII, F::ArkategoriaII, &YearRow::categoryII},
+        {F::Fizetendo, F::Fizetendo, &YearRow::payable},
+        {F::Befizetett, F::Befizetett, &YearRow::paid},
+        {F::KedvezmenyMaradekValos, F::KedvezmenyMaradekValos, &YearRow::remainingReal},
+        {F::KedvezmenyMaradekMvm, F::KedvezmenyMaradekMvm, &YearRow::remainingMvm},
+        {F::ValosKedvezmenyesFogyasztas, F::ValosKedvezmenyesFogyasztas, &YearRow::realDiscounted},
+        {QStringLiteral("Utolsó óraállás dátum"), QStringLiteral("Utolsó óraállás"), &YearRow::lastReading},
+        {QStringLiteral("Kedvezmény elfogy"), QStringLiteral("Kifogyás várható napja"), &YearRow::forecast},
+    };
+    return columns;
+}
+
+QStringList yearCells(const YearRow &row, const YearForms &forms)
+{
+    QStringList cells;
+    for (const YearColumn &column : yearColumns()) {
+        cells << std::visit(
+            [&](auto field) -> QString {
+                const auto &value = row.*field;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    return value;
+                else if constexpr (std::is_same_v<T, int>)
+                    return QString::number(value);
+                else if constexpr (std::is_same_v<T, std::optional<double>>)
+                    return forms.number(value);
+                else if constexpr (std::is_same_v<T, QDate>)
+                    return forms.date(value);
+                else
+                    return value.outcome == YearForecast::Outcome::RunsOut ? forms.date(value.day) : value.text();
+            },
+            column.value);
+    }
+    return cells;
+}
+
 const YearRow *YearSummary::newest() const
 {
     const YearRow *best = nullptr;

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <variant>
 
 class CsvTable;
 
@@ -87,3 +89,31 @@ struct YearSummary {
 
     static YearSummary compute(const CsvTable &bills, const CsvTable &discounts);
 };
+
+// A column of the summary as both of its listings show it, the command
+// line's and the "Összesítő" tab's: their titles and the row's value.
+struct YearColumn {
+    using Value = std::variant<QString YearRow::*, int YearRow::*, std::optional<double> YearRow::*, QDate YearRow::*,
+        YearForecast YearRow::*>;
+
+    // The command line's: the files' field names, where there is one.
+    QString plainTitle;
+    // The tab's.
+    QString title;
+    Value value;
+
+    // A count or a sum, which a table aligns right.
+    bool isFigure() const;
+};
+
+// How a listing writes numbers and dates; texts and counts are written as
+// they are, and a forecast by its day or as "nem fogy ki".
+struct YearForms {
+    std::function<QString(const std::optional<double> &)> number;
+    std::function<QString(const QDate &)> date;
+};
+
+// The columns both listings start with, in their order; each lists the
+// forecast's note and the problems after them in its own way.
+const QList<YearColumn> &yearColumns();
+QStringList yearCells(const YearRow &row, const YearForms &forms);

@@ -18,33 +18,20 @@ QString plain(const QDate &day)
 
 const QStringList &titles()
 {
-    static const QStringList names = {
-        QStringLiteral("Kedvezmény éve"),
-        QStringLiteral("Kezdő dátum"),
-        QStringLiteral("Záró dátum"),
-        QStringLiteral("Éves kedvezmény"),
-        QStringLiteral("Számlák száma"),
-        QStringLiteral("I.árkategória korrigált"),
-        QStringLiteral("II.árkategória"),
-        QStringLiteral("Fizetendő"),
-        QStringLiteral("Befizetett"),
-        QStringLiteral("Kedvezmény maradék valós"),
-        QStringLiteral("Kedvezmény maradék MVM szerint"),
-        QStringLiteral("Valós kedvezményes fogyasztás"),
-        QStringLiteral("Utolsó óraállás dátum"),
-        QStringLiteral("Kedvezmény elfogy"),
-        QStringLiteral("Előrejelzés"),
-        QStringLiteral("Hibák"),
-    };
+    static const QStringList names = [] {
+        QStringList names;
+        for (const YearColumn &column : yearColumns())
+            names << column.plainTitle;
+        return names << QStringLiteral("Előrejelzés") << QStringLiteral("Hibák");
+    }();
     return names;
 }
 
 QStringList cells(const YearRow &row)
 {
-    return {row.year, plain(row.periodStart), plain(row.periodEnd), plain(row.allowance),
-        QString::number(row.billCount), plain(row.categoryI), plain(row.categoryII), plain(row.payable),
-        plain(row.paid), plain(row.remainingReal), plain(row.remainingMvm), plain(row.realDiscounted),
-        plain(row.lastReading), row.forecast.text(), row.forecast.note, row.problems.join(QStringLiteral("; "))};
+    const YearForms forms{
+        [](const std::optional<double> &value) { return plain(value); }, [](const QDate &day) { return plain(day); }};
+    return yearCells(row, forms) << row.forecast.note << row.problems.join(QStringLiteral("; "));
 }
 
 // A tab or line break inside a text would split a line of the tab-separated form.

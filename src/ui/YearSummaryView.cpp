@@ -24,28 +24,15 @@
 
 namespace {
 
-enum Column {
-    Year,
-    PeriodStart,
-    PeriodEnd,
-    Allowance,
-    BillCount,
-    CategoryI,
-    CategoryII,
-    Payable,
-    Paid,
-    RemainingReal,
-    RemainingMvm,
-    RealDiscounted,
-    LastReading,
-    RunsOut,
-    Note,
-    ColumnCount
-};
+// The tab's own column after those it shares with the command line.
+int noteColumn()
+{
+    return int(yearColumns().size());
+}
 
 bool isNumberColumn(int column)
 {
-    return column >= Allowance && column <= RealDiscounted;
+    return column < noteColumn() && yearColumns().at(column).isFigure();
 }
 
 QString numberText(const std::optional<double> &value, const LocaleForms &forms)
@@ -102,7 +89,7 @@ public:
     }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : ColumnCount;
+        return parent.isValid() ? 0 : noteColumn() + 1;
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -115,7 +102,7 @@ public:
         case Qt::AccessibleTextRole:
             return text;
         case Qt::ToolTipRole:
-            return index.column() == Note ? plainHint(m_hints.value(index.row()), true) : QVariant();
+            return index.column() == noteColumn() ? plainHint(m_hints.value(index.row()), true) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 Qt::AlignVCenter | (isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
@@ -244,44 +231,20 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
 
 const QStringList &YearSummaryView::columnTitles()
 {
-    static const QStringList titles = {
-        QStringLiteral("Év"),
-        QStringLiteral("Időszak kezdete"),
-        QStringLiteral("Időszak vége"),
-        QStringLiteral("Éves kedvezményes mennyiség"),
-        QStringLiteral("Számlák"),
-        QStringLiteral("I.árkategória korrigált"),
-        QStringLiteral("II.árkategória"),
-        QStringLiteral("Fizetendő"),
-        QStringLiteral("Befizetett"),
-        QStringLiteral("Kedvezmény maradék valós"),
-        QStringLiteral("Kedvezmény maradék MVM szerint"),
-        QStringLiteral("Valós kedvezményes fogyasztás"),
-        QStringLiteral("Utolsó óraállás"),
-        QStringLiteral("Kifogyás várható napja"),
-        QStringLiteral("Megjegyzés"),
-    };
+    static const QStringList titles = [] {
+        QStringList titles;
+        for (const YearColumn &column : yearColumns())
+            titles << column.title;
+        return titles << QStringLiteral("Megjegyzés");
+    }();
     return titles;
 }
 
 QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms)
 {
-    QString runsOut;
-    switch (row.forecast.outcome) {
-    case YearForecast::Outcome::RunsOut:
-        runsOut = dateText(row.forecast.day, forms);
-        break;
-    case YearForecast::Outcome::Lasts:
-        runsOut = row.forecast.text();
-        break;
-    case YearForecast::Outcome::None:
-        break;
-    }
-    return {row.year, dateText(row.periodStart, forms), dateText(row.periodEnd, forms),
-        numberText(row.allowance, forms), QString::number(row.billCount), numberText(row.categoryI, forms),
-        numberText(row.categoryII, forms), numberText(row.payable, forms), numberText(row.paid, forms),
-        numberText(row.remainingReal, forms), numberText(row.remainingMvm, forms),
-        numberText(row.realDiscounted, forms), dateText(row.lastReading, forms), runsOut, noteText(row)};
+    const YearForms yearForms{[&forms](const std::optional<double> &value) { return numberText(value, forms); },
+        [&forms](const QDate &day) { return dateText(day, forms); }};
+    return yearCells(row, yearForms) << noteText(row);
 }
 
 void YearSummaryView::setSummary(const YearSummary &summary)
@@ -306,11 +269,11 @@ void YearSummaryView::fitColumns()
     // The header's margins and a little air: the default window holds
     // every column but the note whole.
     const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 2;
-    for (int column = 0; column < ColumnCount; ++column) {
+    for (int column = 0; column <= noteColumn(); ++column) {
         int width = wrappedWidth(columnTitles().at(column).split(u' '), 0, kTitleLines, titles) + padding;
         // The note may be long; it takes the room left over and shows the
         // rest as a hint.
-        if (column != Note)
+        if (column != noteColumn())
             width = std::max(width, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(column));
         m_grid->setColumnWidth(column, width);
     }

@@ -417,7 +417,8 @@ private Q_SLOTS:
         QTest::newRow("a surplus cell before the bad byte") << QByteArray(plain + "1,2,3\r\n" + plain.mid(5) + "\xf5,1\r\n");
         QTest::newRow("a surplus cell after it") << QByteArray("a,b\r\n\xf5,1\r\n1,2,3\r\n");
         QTest::newRow("an empty header name and a bad byte") << QByteArray("a,,\xf5\r\n");
-        QTest::newRow("byte-order mark and a bad byte") << QByteArray("\xEF\xBB\xBFa,b\r\n1,\xed\xa0\x80\r\n");
+        QTest::newRow("byte-order mark and a bad byte") << QByteArray("\xEF\xBB\xBF"
+                                                                      "a,b\r\n1,\xed\xa0\x80\r\n");
         QByteArray long_ = plain;
         for (int i = 0; i < 200; ++i)
             long_ += "\"\xc5\x91, \xc3\xa9\"," + QByteArray::number(i) + "\r\n";
@@ -439,6 +440,20 @@ private Q_SLOTS:
             QCOMPARE(check.byte, static_cast<unsigned char>(file.at(expected)));
             QCOMPARE(check.line, file.left(expected).count('\n') + 1);
         }
+    }
+
+    // The mark is no text of the first name, yet the bad byte's place is
+    // counted from the file's first byte, as the check on its own counts it.
+    void byteOrderMarkThenABadByte()
+    {
+        Csv::Utf8Check check;
+        const Csv::Content content = Csv::parse(QByteArray("\xEF\xBB\xBF"
+                                                           "a,b\r\n1,\xed\xa0\x80\r\n"),
+            &check);
+        QCOMPARE(content.fieldNames, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(check.firstInvalid, 10);
+        QCOMPARE(check.byte, 0xed);
+        QCOMPARE(check.line, 2);
     }
 
     void accentedNamesAreNotFolded()

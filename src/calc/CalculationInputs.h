@@ -1,0 +1,96 @@
+#pragma once
+
+#include "BillFields.h"
+
+#include <QList>
+#include <QString>
+
+// What a calculation run reads of the bill file: the fields the user types
+// in, the figures taken over from the bill before and the first bill's
+// opening figures. Fields that one step writes and a later one reads are the
+// run's own and not listed; neither is the discount table.
+struct CalculationInput {
+    enum class Kind {
+        Text, // compared as it stands, so every text reads
+        Number,
+        Whole, // a signed 32-bit whole number
+        Date,
+        Flag, // set by "1" only, so every text reads
+    };
+    enum class Source {
+        ThisBill, // the bill being computed
+        BillBefore, // the bill before it, for the second bill on
+        FirstBill, // the first bill's own, standing in for a bill before
+    };
+    enum class Need {
+        Needed, // an empty text stops or fails the run
+        MayBeEmpty, // an empty figure reads as 0; a step that means more by it tests for it first
+    };
+
+    const QString &field;
+    Kind kind;
+    Source source;
+    Need need;
+    // A settlement bill reads no price and no base fee at all.
+    bool skippedOnSettlement = false;
+
+    bool isNeeded() const { return need == Need::Needed; }
+    // Whether a text has to convert to be read, so that one that does not fails the run.
+    bool converts() const { return kind == Kind::Number || kind == Kind::Whole || kind == Kind::Date; }
+};
+
+namespace CalculationInputs {
+
+using Kind = CalculationInput::Kind;
+using Source = CalculationInput::Source;
+using Need = CalculationInput::Need;
+namespace F = BillFields;
+
+inline constexpr CalculationInput Lezart{F::Lezart, Kind::Flag, Source::ThisBill, Need::MayBeEmpty};
+inline constexpr CalculationInput Alapdij{F::Alapdij, Kind::Number, Source::ThisBill, Need::MayBeEmpty, true};
+inline constexpr CalculationInput KezdoDatum{F::KezdoDatum, Kind::Date, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput ZaroDatum{F::ZaroDatum, Kind::Date, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput AtalanyMennyiseg{F::AtalanyMennyiseg, Kind::Number, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput AtalanyKorrekciosTenyezo{
+    F::AtalanyKorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput AtalanyFutoertek{F::AtalanyFutoertek, Kind::Number, Source::ThisBill, Need::Needed};
+// Looked up in the discount table and compared with the year before as text.
+inline constexpr CalculationInput KedvezmenyEve{F::KedvezmenyEve, Kind::Text, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput Statusz{F::Statusz, Kind::Text, Source::ThisBill, Need::MayBeEmpty};
+// Copied into "Utolsó óraállás" and read as a number there; empty keeps the reading before.
+inline constexpr CalculationInput Oraallas{F::Oraallas, Kind::Number, Source::ThisBill, Need::MayBeEmpty};
+inline constexpr CalculationInput KorrekciosTenyezo{F::KorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput Futoertek{F::Futoertek, Kind::Number, Source::ThisBill, Need::Needed};
+inline constexpr CalculationInput KedvezmenyNyito{F::KedvezmenyNyito, Kind::Flag, Source::ThisBill, Need::MayBeEmpty};
+inline constexpr CalculationInput ArkategoriaINettoAra{
+    F::ArkategoriaINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true};
+inline constexpr CalculationInput ArkategoriaIINettoAra{
+    F::ArkategoriaIINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true};
+
+inline constexpr CalculationInput PrevEgyenleg{F::Egyenleg, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
+inline constexpr CalculationInput PrevUtolsoOraallas{
+    F::UtolsoOraallas, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
+inline constexpr CalculationInput PrevKedvezmenyEve{
+    F::KedvezmenyEve, Kind::Whole, Source::BillBefore, Need::MayBeEmpty};
+inline constexpr CalculationInput PrevElszamoloUtaniSzamla{
+    F::ElszamoloUtaniSzamla, Kind::Whole, Source::BillBefore, Need::MayBeEmpty};
+inline constexpr CalculationInput PrevKedvezmenyMaradekValos{
+    F::KedvezmenyMaradekValos, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
+inline constexpr CalculationInput PrevKedvezmenyMaradekMvm{
+    F::KedvezmenyMaradekMvm, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
+
+// The opening reading and remaining discounts, entered by hand on the first bill.
+inline constexpr CalculationInput FirstUtolsoOraallas{F::UtolsoOraallas, Kind::Number, Source::FirstBill, Need::Needed};
+inline constexpr CalculationInput FirstKedvezmenyMaradekValos{
+    F::KedvezmenyMaradekValos, Kind::Number, Source::FirstBill, Need::Needed};
+inline constexpr CalculationInput FirstKedvezmenyMaradekMvm{
+    F::KedvezmenyMaradekMvm, Kind::Number, Source::FirstBill, Need::Needed};
+
+// Every input above, in that order: this bill's as a run first reads them,
+// then the bill before's and the first bill's.
+const QList<const CalculationInput *> &all();
+// The input a run reads as field from source (names compare as the bill
+// file's header does), or nullptr when it reads none.
+const CalculationInput *find(const QString &field, CalculationInput::Source source);
+
+} // namespace CalculationInputs
