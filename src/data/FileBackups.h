@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-// Dated copies of a file in a "mentesek" folder beside it, so that one bad
-// save, a slip of the hand or a broken program run can be undone: for
-// "szamla.csv" a copy is "mentesek/szamla.csv.2026-12-15T10-30-00.csv".
+// Numbered, dated copies of a file in a "mentesek" folder beside it, so that
+// one bad save, a slip of the hand or a broken program run can be undone:
+// for "szamla.csv" a copy is
+// "mentesek/szamla.csv.000042.2026-12-15T10-30-00.csv". The number orders
+// the copies, the date (the clock's, which may go back) is for the reader.
 class FileBackups {
 public:
     static constexpr int kKept = 20;
