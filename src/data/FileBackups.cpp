@@ -1,6 +1,7 @@
 #include "FileBackups.h"
 
 #include "AppError.h"
+#include "CsvTable.h"
 #include "SafeFile.h"
 
 #include <QDir>
@@ -212,6 +213,17 @@ QString FileBackups::restore(const QString &file, const QString &backup, const Q
     QString source = backup;
     if (!backup.contains(QLatin1Char('/')) && !QFileInfo::exists(backup))
         source = QDir(folderFor(file)).filePath(backup);
+    // A copy the program cannot open would leave a bill file that no open
+    // gets past: it is checked as an open checks a file, size first.
+    try {
+        CsvTable check(QString{});
+        check.setFileName(source);
+        check.open();
+    } catch (const AppError &error) {
+        throw AppError(error.kind(),
+            QStringLiteral("The copy \"%1\" is not put back, the program could not open it: %2")
+                .arg(source, error.text()));
+    }
     const QByteArray bytes = readWhole(source);
     QString kept;
     if (QFileInfo::exists(file))

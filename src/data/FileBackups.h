@@ -31,7 +31,10 @@ public:
 
     // Puts a copy back as file: backup is a path, or a copy's bare name in
     // file's folder of copies. The file as it stood is kept first, and
-    // nothing is replaced when that fails. Returns the copy made of it.
+    // nothing is replaced when that fails. A copy that opening would refuse
+    // (too large, not UTF-8, no header, a line longer than the header) is
+    // refused with that reason and changes nothing. Returns the copy made
+    // of the file as it stood.
     static QString restore(
         const QString &file, const QString &backup, const QDateTime &now = QDateTime::currentDateTime());
 };

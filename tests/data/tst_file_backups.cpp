@@ -3,6 +3,7 @@
 #include "LocaleForms.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -248,6 +249,50 @@ private Q_SLOTS:
         // By path, back again.
         FileBackups::restore(m_file, kept, at(3));
         QCOMPARE(readFile(m_file), QByteArray("new\r\n"));
+    }
+
+    // What opening the bill file would refuse is not put back.
+    void restoreRefusesWhatCannotBeOpened_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("empty") << QByteArray() << qint64(0) << "Missing (compatible) underlying dataset";
+        QTest::newRow("Windows-1250") << QByteArray("N\xe9v\r\nG\xe1z\r\n") << qint64(0) << "Not UTF-8 text: byte 0xe9 on line 1";
+        QTest::newRow("bad byte in a row") << QByteArray("a,b\r\n1,2\r\n\xff\r\n") << qint64(0) << "Not UTF-8 text: byte 0xff on line 3";
+        QTest::newRow("repeated field") << QByteArray("a,A\r\n") << qint64(0) << "Duplicate field name";
+        QTest::newRow("unnamed field") << QByteArray("a,,b\r\n") << qint64(0) << "Field needs a name";
+        QTest::newRow("row longer than the header") << QByteArray("a\r\n1,2\r\n") << qint64(0) << "List index (1) out of bounds";
+        QTest::newRow("over 1 GiB") << QByteArray("a\r\n") << (qint64(1) << 30) + 1 << "The file is too large";
+    }
+
+    void restoreRefusesWhatCannotBeOpened()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(qint64, size);
+        QFETCH(QString, reason);
+        QVERIFY(writeFile(m_file, "now\r\n"));
+        const QString source = m_dir.filePath(QStringLiteral("masolat.csv"));
+        QVERIFY(writeFile(source, copy));
+        if (size > 0) {
+            // Sparse: nothing of it is ever on the disk, and reading it
+            // whole would take a gigabyte of memory.
+            QFile grown(source);
+            QVERIFY(grown.resize(size));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            FileBackups::restore(m_file, source, at(1));
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QVERIFY2(error.text().contains(reason), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(source), qPrintable(error.text()));
+        }
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(readFile(m_file), QByteArray("now\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
     }
 
     void restoreOfMissingCopyChangesNothing()
