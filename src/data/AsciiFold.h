@@ -20,3 +20,14 @@ inline bool equalFoldingAtoZ(const QString &a, const QString &b)
     }
     return true;
 }
+
+// The form under which names equal by equalFoldingAtoZ are one key, for
+// lookups in a hash.
+inline QString foldAtoZ(QString name)
+{
+    for (QChar &c : name) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return name;
+}

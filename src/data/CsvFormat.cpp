@@ -4,6 +4,7 @@
 #include "AsciiFold.h"
 #include "TextLines.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QtAlgorithms>
 
@@ -588,6 +589,11 @@ bool sameFieldName(const QString &a, const QString &b)
     return equalFoldingAtoZ(a, b);
 }
 
+QString fieldNameKey(const QString &name)
+{
+    return foldAtoZ(name);
+}
+
 namespace {
 
 // Where the first byte that is not well-formed UTF-8 stands in bytes.
@@ -612,6 +618,9 @@ Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
     qsizetype offset = 0;
     qsizetype length = 0;
     Reader::End end;
+    // A header of a hundred thousand names is checked in a blink, not in
+    // the half a minute that comparing each with all before it takes.
+    QSet<QString> seen;
     do {
         end = reader.readCell(offset, length);
         // A name that starts with a byte-order mark keeps it: the plain
@@ -621,10 +630,10 @@ Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
         const QString name = decoder(QByteArrayView(reader.data(offset), length));
         if (name.isEmpty())
             throw tableError(QStringLiteral("Field needs a name"));
-        for (const QString &other : std::as_const(content.fieldNames)) {
-            if (sameFieldName(other, name))
-                throw tableError(QStringLiteral("Duplicate field name \"%1\"").arg(name));
-        }
+        const QString key = fieldNameKey(name);
+        if (seen.contains(key))
+            throw tableError(QStringLiteral("Duplicate field name \"%1\"").arg(name));
+        seen.insert(key);
         content.fieldNames.append(name);
     } while (end == Reader::End::Comma);
 

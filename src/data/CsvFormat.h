@@ -176,5 +176,7 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes);
 
 // Field names compare with only the letters a-z folded to A-Z.
 bool sameFieldName(const QString &a, const QString &b);
+// The key under which equal field names are one.
+QString fieldNameKey(const QString &name);
 
 } // namespace Csv

@@ -326,6 +326,10 @@ void CsvTable::readFile()
         throw notUtf8();
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
+    m_fieldIndex.clear();
+    m_fieldIndex.reserve(m_fieldNames.size());
+    for (qsizetype i = 0; i < m_fieldNames.size(); ++i)
+        m_fieldIndex.insert(Csv::fieldNameKey(m_fieldNames.at(i)), static_cast<int>(i));
     m_bytes = std::move(content.bytes);
     m_read = read;
     m_rows = std::move(content.rows);
@@ -350,6 +354,7 @@ void CsvTable::close()
     }
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
+    m_fieldIndex.clear();
     m_bytes.clear();
     m_read = ReadStamp();
     m_rows.clear();
@@ -606,11 +611,7 @@ void CsvTable::commitPendingUpdates()
 
 int CsvTable::findField(const QString &name) const
 {
-    for (qsizetype i = 0; i < m_fieldNames.size(); ++i) {
-        if (Csv::sameFieldName(m_fieldNames.at(i), name))
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_fieldIndex.value(Csv::fieldNameKey(name), -1);
 }
 
 CsvField CsvTable::fieldByName(const QString &name)

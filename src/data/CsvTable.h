@@ -5,6 +5,7 @@
 #include "LocaleForms.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -260,6 +261,8 @@ private:
     State m_state = State::Inactive;
 
     QStringList m_fieldNames;
+    // Field names by their folded key; a file's names are never equal.
+    QHash<QString, int> m_fieldIndex;
     QByteArray m_bytes;
     Csv::RowStore m_rows;
     // Index of the current row; while inserting, the place of the new row.

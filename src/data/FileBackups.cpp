@@ -1,6 +1,7 @@
 #include "FileBackups.h"
 
 #include "AppError.h"
+#include "CsvTable.h"
 #include "SafeFile.h"
 
 #include <QDir>
@@ -82,9 +83,17 @@ bool sameBytes(QByteArrayView mine, const QString &other)
 
 struct Copy {
     QString path;
+    // Copies are ordered by the sequence number in their names, which only
+    // grows: the wall clock goes back at the end of summer time and when it
+    // is corrected, and a name's date alone would then put the newest copy
+    // among the oldest. Copies named before the number came (sequence 0)
+    // are older than every numbered one and ordered by their date.
+    qint64 sequence;
     QString stamp;
     int counter;
 };
+
+constexpr int kSequenceDigits = 6;
 
 // Only names this class makes count as copies: whatever else the user keeps
 // in the folder is never listed or removed.
@@ -92,30 +101,39 @@ QList<Copy> copiesOf(const QString &file)
 {
     const QFileInfo info(file);
     const QString suffix = info.suffix();
-    const QRegularExpression pattern(
-        QStringLiteral("^%1\\.(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)(?:-(\\d{1,6}))?%2$")
-            .arg(QRegularExpression::escape(info.fileName()),
-                suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix)));
+    const QString name = QRegularExpression::escape(info.fileName());
+    const QString ending = suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix);
+    const QString stamp = QStringLiteral("(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)");
+    const QRegularExpression numbered(
+        QStringLiteral("^%1\\.(\\d{%2,18})\\.%3%4$").arg(name, QString::number(kSequenceDigits), stamp, ending));
+    const QRegularExpression dated(QStringLiteral("^%1\\.%2(?:-(\\d{1,6}))?%3$").arg(name, stamp, ending));
     const QDir folder(FileBackups::folderFor(file));
     QList<Copy> copies;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const QRegularExpressionMatch match = pattern.match(name);
+    for (const QString &entry : names) {
+        QRegularExpressionMatch match = numbered.match(entry);
+        if (match.hasMatch()) {
+            copies.append({folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1});
+            continue;
+        }
+        match = dated.match(entry);
         if (match.hasMatch())
-            copies.append({folder.filePath(name), match.captured(1),
+            copies.append({folder.filePath(entry), 0, match.captured(1),
                 match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});
     }
-    std::sort(copies.begin(), copies.end(),
-        [](const Copy &a, const Copy &b) { return a.stamp != b.stamp ? a.stamp > b.stamp : a.counter > b.counter; });
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        if (a.sequence != b.sequence)
+            return a.sequence > b.sequence;
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.counter > b.counter;
+    });
     return copies;
 }
 
-QString copyName(const QString &file, const QString &stamp, int counter)
+QString copyName(const QString &file, qint64 sequence, const QString &stamp)
 {
     const QFileInfo info(file);
-    QString name = info.fileName() + QLatin1Char('.') + stamp;
-    if (counter > 1)
-        name += QLatin1Char('-') + QString::number(counter);
+    QString name = info.fileName() + QLatin1Char('.')
+        + QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QLatin1Char('0')) + QLatin1Char('.') + stamp;
     if (!info.suffix().isEmpty())
         name += QLatin1Char('.') + info.suffix();
     return QDir(FileBackups::folderFor(file)).filePath(name);
@@ -152,18 +170,36 @@ QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayV
         return copies.first().path;
 
     const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    int counter = 1;
-    QString path = copyName(file, stamp, counter);
-    while (QFileInfo::exists(path))
-        path = copyName(file, stamp, ++counter);
+    qint64 sequence = copies.isEmpty() ? 1 : copies.first().sequence + 1;
+    // The name is taken by making the file: the discount file is not locked,
+    // and two programs keeping a copy of it at once must not share a number.
+    QString path;
+    for (;; ++sequence) {
+        path = copyName(file, sequence, stamp);
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            throw AppError::fileCreate(path, claim.errorString());
+    }
     SafeFile copy(path);
-    copy.open();
+    try {
+        copy.open();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
     if (!in.seek(0))
         throw AppError::fileOpen(file, in.errorString());
     QByteArray piece;
-    for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece))
-        copy.append(piece.constData(), piece.size());
-    copy.commit();
+    try {
+        for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece))
+            copy.append(piece.constData(), piece.size());
+        copy.commit();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
 
     // A copy that cannot be removed only costs space; the new one is made.
     copies = copiesOf(file);
@@ -177,6 +213,17 @@ QString FileBackups::restore(const QString &file, const QString &backup, const Q
     QString source = backup;
     if (!backup.contains(QLatin1Char('/')) && !QFileInfo::exists(backup))
         source = QDir(folderFor(file)).filePath(backup);
+    // A copy the program cannot open would leave a bill file that no open
+    // gets past: it is checked as an open checks a file, size first.
+    try {
+        CsvTable check(QString{});
+        check.setFileName(source);
+        check.open();
+    } catch (const AppError &error) {
+        throw AppError(error.kind(),
+            QStringLiteral("The copy \"%1\" is not put back, the program could not open it: %2")
+                .arg(source, error.text()));
+    }
     const QByteArray bytes = readWhole(source);
     QString kept;
     if (QFileInfo::exists(file))

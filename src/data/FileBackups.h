@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-// Dated copies of a file in a "mentesek" folder beside it, so that one bad
-// save, a slip of the hand or a broken program run can be undone: for
-// "szamla.csv" a copy is "mentesek/szamla.csv.2026-12-15T10-30-00.csv".
+// Numbered, dated copies of a file in a "mentesek" folder beside it, so that
+// one bad save, a slip of the hand or a broken program run can be undone:
+// for "szamla.csv" a copy is
+// "mentesek/szamla.csv.000042.2026-12-15T10-30-00.csv". The number orders
+// the copies, the date (the clock's, which may go back) is for the reader.
 class FileBackups {
 public:
     static constexpr int kKept = 20;
@@ -29,7 +31,10 @@ public:
 
     // Puts a copy back as file: backup is a path, or a copy's bare name in
     // file's folder of copies. The file as it stood is kept first, and
-    // nothing is replaced when that fails. Returns the copy made of it.
+    // nothing is replaced when that fails. A copy that opening would refuse
+    // (too large, not UTF-8, no header, a line longer than the header) is
+    // refused with that reason and changes nothing. Returns the copy made
+    // of the file as it stood.
     static QString restore(
         const QString &file, const QString &backup, const QDateTime &now = QDateTime::currentDateTime());
 };

@@ -5,8 +5,10 @@
 #include "ErrorLog.h"
 #include "FileBackups.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 #include <cstdlib>
 
@@ -70,12 +72,37 @@ std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
         qint64 pid = 0;
         QString host;
         QString application;
-        if (!lock->getLockInfo(&pid, &host, &application) && isAbandonedEmptyLock(lockFileName(file))
+        const QString lockFile = lockFileName(file);
+        if (!lock->getLockInfo(&pid, &host, &application) && isAbandonedEmptyLock(lockFile)
             && lock->removeStaleLockFile() && lock->tryLock(0))
             return lock;
+        // Two copies started at the same instant: the other one has made its
+        // lock file and is writing who it is. Give it a moment to finish, or
+        // to let go.
+        constexpr qint64 kWritingMilliseconds = 500;
+        QElapsedTimer waited;
+        waited.start();
+        while (pid <= 0 && waited.elapsed() < kWritingMilliseconds) {
+            QThread::msleep(10);
+            if (lock->tryLock(0))
+                return lock;
+            if (!lock->getLockInfo(&pid, &host, &application))
+                pid = 0;
+        }
+        if (pid <= 0) {
+            const QString why = QFileInfo(lockFile).isDir()
+                ? QStringLiteral("a zárolófájl helyén egy mappa áll")
+                : QStringLiteral("a zárolófájl nem nevez meg folyamatot");
+            throw AppError::fileOpen(file,
+                QStringLiteral("It is in use by another running copy of the program (hogy melyik, nem tudni: %1, "
+                               "lock file \"%2\")")
+                    .arg(why, lockFile));
+        }
+        const QString holder = host.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                              : QStringLiteral("process %1 on %2").arg(QString::number(pid), host);
         throw AppError::fileOpen(file,
-            QStringLiteral("It is in use by another running copy of the program (process %1 on %2, lock file \"%3\")")
-                .arg(QString::number(pid), host.isEmpty() ? QStringLiteral("?") : host, lockFileName(file)));
+            QStringLiteral("It is in use by another running copy of the program (%1, lock file \"%2\")")
+                .arg(holder, lockFile));
     }
     case QLockFile::PermissionError:
         return nullptr;

@@ -3,6 +3,7 @@
 #include "CsvTable.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +114,62 @@ private Q_SLOTS:
             table.open();
         }).startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(table.fileName())));
         QVERIFY(!table.isOpen());
+    }
+
+    // Checking a header for repeated names and finding fields by name take
+    // time in proportion to the names, not to their square: a one-row file
+    // of 100,000 columns opens (or is refused) at once.
+    void wideHeaders_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("100,000 names") << 100000 << "első" << "utolsó" << QString();
+        QTest::newRow("100,000, the last repeats the first")
+            << 100000 << "első" << "ELSő" << "Duplicate field name \"ELSő\"";
+        QTest::newRow("only a-z folded") << 3 << "éves" << "ÉVES" << QString();
+        QTest::newRow("É is not é") << 3 << "Éves" << "éves" << QString();
+    }
+
+    void wideHeaders()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, firstName);
+        QFETCH(QString, lastName);
+        QFETCH(QString, error);
+        QStringList names{firstName};
+        QByteArray values = "0,";
+        for (int i = 1; i + 1 < columns; ++i) {
+            names << QStringLiteral("oszlop%1").arg(i);
+            values += QByteArray::number(i) + ',';
+        }
+        names << lastName;
+        values += "x\r\n";
+        writeFile(m_file, names.join(u',').toUtf8() + "\r\n" + values);
+        CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+        table.setFileName(m_file);
+        const auto upperAtoZ = [](QString name) {
+            for (QChar &c : name)
+                c = c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+            return name;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        if (!error.isEmpty()) {
+            QCOMPARE(errorText([&] { table.open(); }), error);
+        } else {
+            table.open();
+            QCOMPARE(table.fieldCount(), columns);
+            for (int i = 0; i < columns; ++i) {
+                if (table.findField(upperAtoZ(names.at(i))) != i || table.findField(names.at(i)) != i)
+                    QFAIL(qPrintable(names.at(i)));
+            }
+            QCOMPARE(table.fieldByName(lastName).text(), QStringLiteral("x"));
+            QCOMPARE(table.findField(QStringLiteral("oszlop")), -1);
+        }
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void columnOrderKept()

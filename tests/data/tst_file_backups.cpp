@@ -3,6 +3,7 @@
 #include "LocaleForms.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,13 +42,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copy");
 
         QTest::newRow("csv") << "szamla.csv"
-                             << "szamla.csv.2026-12-15T10-30-00.csv";
+                             << "szamla.csv.000001.2026-12-15T10-30-00.csv";
         QTest::newRow("upper-case suffix kept") << "MINTA.CSV"
-                                                << "MINTA.CSV.2026-12-15T10-30-00.CSV";
+                                                << "MINTA.CSV.000001.2026-12-15T10-30-00.CSV";
         QTest::newRow("no suffix") << "szamla"
-                                   << "szamla.2026-12-15T10-30-00";
+                                   << "szamla.000001.2026-12-15T10-30-00";
         QTest::newRow("accents and blanks") << "gáz számla.csv"
-                                            << "gáz számla.csv.2026-12-15T10-30-00.csv";
+                                            << "gáz számla.csv.000001.2026-12-15T10-30-00.csv";
     }
 
     void copyNames()
@@ -63,16 +64,80 @@ private Q_SLOTS:
         QCOMPARE(readFile(file), QByteArray("a,b\r\n"));
     }
 
-    void sameSecondGetsCounter()
+    void sameSecondGetsNextNumber()
     {
         for (const char *content : {"1\r\n", "2\r\n", "3\r\n"}) {
             QVERIFY(writeFile(m_file, content));
             FileBackups::keep(m_file, at(30));
         }
         QCOMPARE(names(),
-            (QStringList{"szamla.csv.2026-12-15T10-30-00-3.csv", "szamla.csv.2026-12-15T10-30-00-2.csv",
-                "szamla.csv.2026-12-15T10-30-00.csv"}));
+            (QStringList{"szamla.csv.000003.2026-12-15T10-30-00.csv", "szamla.csv.000002.2026-12-15T10-30-00.csv",
+                "szamla.csv.000001.2026-12-15T10-30-00.csv"}));
         QCOMPARE(readFile(FileBackups::list(m_file).first()), QByteArray("3\r\n"));
+    }
+
+    // Whatever the clock does between saves, the copies left are those of
+    // the newest saves, newest first, and the last save's copy among them.
+    void newestKeptUnderAnyClock_data()
+    {
+        QTest::addColumn<QList<qint64>>("secondsFromStart");
+
+        const auto steps = [](int count, qint64 from, qint64 step) {
+            QList<qint64> seconds;
+            for (int i = 0; i < count; ++i)
+                seconds << from + i * step;
+            return seconds;
+        };
+        QTest::newRow("a minute apart") << steps(25, 0, 60);
+        QTest::newRow("25 in one second") << steps(25, 0, 0);
+        QTest::newRow("45 in one second") << steps(45, 0, 0);
+        QTest::newRow("back an hour after 20") << steps(20, 3600, 1) + steps(5, 0, 1);
+        QTest::newRow("back a day, same second") << steps(20, 86400, 0) + steps(5, 0, 0);
+        QTest::newRow("each save earlier") << steps(25, 100000, -60);
+        QTest::newRow("forward a year and back") << steps(10, 0, 1) + steps(10, 365 * 86400, 1) + steps(10, 20, 1);
+    }
+
+    void newestKeptUnderAnyClock()
+    {
+        QFETCH(QList<qint64>, secondsFromStart);
+        for (qsizetype i = 0; i < secondsFromStart.size(); ++i) {
+            QVERIFY(writeFile(m_file, QByteArray::number(i)));
+            FileBackups::keep(m_file, at(0).addSecs(secondsFromStart.at(i)));
+        }
+        QList<QByteArray> contents;
+        for (const QString &copy : FileBackups::list(m_file))
+            contents << readFile(copy);
+        QList<QByteArray> expected;
+        for (qsizetype i = secondsFromStart.size() - 1; i >= 0 && expected.size() < FileBackups::kKept; --i)
+            expected << QByteArray::number(i);
+        QCOMPARE(contents, expected);
+    }
+
+    // Copies named by the date alone, from before the numbers, are read:
+    // listed after the numbered ones, restorable by name, and pruned first.
+    void datedNamesStillRead()
+    {
+        const QString folder = FileBackups::folderFor(m_file);
+        const QStringList dated{"szamla.csv.2026-12-15T10-30-00-2.csv", "szamla.csv.2026-12-15T10-30-00.csv",
+            "szamla.csv.2026-12-14T09-00-00.csv"};
+        for (const QString &name : dated)
+            QVERIFY(writeFile(QDir(folder).filePath(name), name.toUtf8()));
+        QVERIFY(writeFile(m_file, "now"));
+        // An earlier clock than the dated copies' still makes the newest copy.
+        const QString made = FileBackups::keep(m_file, at(0).addDays(-30));
+        QCOMPARE(names(), QStringList{QFileInfo(made).fileName()} + dated);
+        QCOMPARE(QFileInfo(made).fileName(), QStringLiteral("szamla.csv.000001.2026-11-15T10-00-00.csv"));
+
+        FileBackups::restore(m_file, dated.at(2), at(1));
+        QCOMPARE(readFile(m_file), dated.at(2).toUtf8());
+
+        for (int i = 0; i < FileBackups::kKept; ++i) {
+            QVERIFY(writeFile(m_file, QByteArray::number(i)));
+            FileBackups::keep(m_file, at(2));
+        }
+        QCOMPARE(FileBackups::list(m_file).size(), FileBackups::kKept);
+        for (const QString &name : dated)
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
     }
 
     void unchangedFileMakesNoNewCopy()
@@ -133,7 +198,7 @@ private Q_SLOTS:
 
         QTest::newRow("a file where the folder goes") << "mentesek" << QStringLiteral("Unable to create file \"%1\": ");
         QTest::newRow("a folder where the copy goes")
-            << "mentesek/szamla.csv.2026-12-15T10-30-00.csv/" << QStringLiteral("Unable to create file \"%1\": ");
+            << "mentesek/szamla.csv.000001.2026-12-15T10-30-00.csv/" << QStringLiteral("Unable to create file \"%1\": ");
     }
 
     void failures()
@@ -149,7 +214,7 @@ private Q_SLOTS:
             FileBackups::keep(m_file, at(30));
             // A folder in the copy's place only moves the copy to the next name.
             QVERIFY(obstacle.endsWith(u'/'));
-            QCOMPARE(names(), QStringList{"szamla.csv.2026-12-15T10-30-00-2.csv"});
+            QCOMPARE(names(), QStringList{"szamla.csv.000002.2026-12-15T10-30-00.csv"});
         } catch (const AppError &error) {
             QCOMPARE(error.kind(), AppError::Kind::FileCreate);
             QVERIFY2(error.text().startsWith(errorStart.arg(m_dir.filePath(QStringLiteral("mentesek")))),
@@ -184,6 +249,50 @@ private Q_SLOTS:
         // By path, back again.
         FileBackups::restore(m_file, kept, at(3));
         QCOMPARE(readFile(m_file), QByteArray("new\r\n"));
+    }
+
+    // What opening the bill file would refuse is not put back.
+    void restoreRefusesWhatCannotBeOpened_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("empty") << QByteArray() << qint64(0) << "Missing (compatible) underlying dataset";
+        QTest::newRow("Windows-1250") << QByteArray("N\xe9v\r\nG\xe1z\r\n") << qint64(0) << "Not UTF-8 text: byte 0xe9 on line 1";
+        QTest::newRow("bad byte in a row") << QByteArray("a,b\r\n1,2\r\n\xff\r\n") << qint64(0) << "Not UTF-8 text: byte 0xff on line 3";
+        QTest::newRow("repeated field") << QByteArray("a,A\r\n") << qint64(0) << "Duplicate field name";
+        QTest::newRow("unnamed field") << QByteArray("a,,b\r\n") << qint64(0) << "Field needs a name";
+        QTest::newRow("row longer than the header") << QByteArray("a\r\n1,2\r\n") << qint64(0) << "List index (1) out of bounds";
+        QTest::newRow("over 1 GiB") << QByteArray("a\r\n") << (qint64(1) << 30) + 1 << "The file is too large";
+    }
+
+    void restoreRefusesWhatCannotBeOpened()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(qint64, size);
+        QFETCH(QString, reason);
+        QVERIFY(writeFile(m_file, "now\r\n"));
+        const QString source = m_dir.filePath(QStringLiteral("masolat.csv"));
+        QVERIFY(writeFile(source, copy));
+        if (size > 0) {
+            // Sparse: nothing of it is ever on the disk, and reading it
+            // whole would take a gigabyte of memory.
+            QFile grown(source);
+            QVERIFY(grown.resize(size));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            FileBackups::restore(m_file, source, at(1));
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QVERIFY2(error.text().contains(reason), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(source), qPrintable(error.text()));
+        }
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(readFile(m_file), QByteArray("now\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
     }
 
     void restoreOfMissingCopyChangesNothing()

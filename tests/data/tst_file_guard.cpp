@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace TestSupport;
 
 namespace {
@@ -244,6 +247,55 @@ private Q_SLOTS:
             QVERIFY(g.log.lines().first().contains(QStringLiteral("It is in use by another running copy")));
             QCOMPARE(readFile(lockFile), QByteArray());
         }
+    }
+
+    // A refusal names the holder once its lock file says who it is, and
+    // says in words when it cannot, never "process 0 on ?".
+    void holderNamedOrSaidUnknown_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("holder");
+
+        QTest::newRow("being written by a copy started at the same instant")
+            << "written late" << QStringLiteral("process %1 on %2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
+        QTest::newRow("a folder") << "folder" << "hogy melyik, nem tudni: a zárolófájl helyén egy mappa áll";
+        QTest::newRow("no process id") << "no id" << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
+        QTest::newRow("left empty") << "empty" << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
+    }
+
+    void holderNamedOrSaidUnknown()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, holder);
+        const QString lockFile = m_file + QStringLiteral(".lock");
+        std::thread writer;
+        if (obstacle == u"folder") {
+            QVERIFY(QDir().mkpath(lockFile));
+        } else {
+            QVERIFY(writeFile(lockFile, obstacle == u"no id" ? QByteArray("abc\n\n\n") : QByteArray()));
+            if (obstacle == u"written late") {
+                writer = std::thread([lockFile] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    QFile lock(lockFile);
+                    if (lock.open(QIODevice::WriteOnly | QIODevice::Append))
+                        lock.write(QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_file_guard\n"
+                            + QSysInfo::machineHostName().toUtf8() + "\n");
+                });
+            }
+        }
+        Guarded g(m_file);
+        pinClock(g.log);
+        const bool opened = g.open();
+        if (writer.joinable())
+            writer.join();
+        QVERIFY(!opened);
+        QCOMPARE(g.log.lines().size(), 1);
+        const QString expected = QStringLiteral(" - FileOpenError - Unable to open file \"%1\": It is in use by another "
+                                                "running copy of the program (%2, lock file \"%1.lock\")")
+                                     .arg(m_file, holder);
+        QVERIFY2(g.log.lines().first().endsWith(expected), qPrintable(g.log.lines().first()));
+        QVERIFY(g.close());
+        QCOMPARE(copies(), QStringList());
     }
 
     void notUtf8IsRefused_data()

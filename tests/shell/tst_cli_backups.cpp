@@ -50,6 +50,20 @@ private Q_SLOTS:
         QCOMPARE(readFile(after.first()), QByteArray("a,b\r\n1,2\r\n"));
     }
 
+    // One error line, exit status 1, and the bill file as it was.
+    void restoreOfACopyThatCannotBeOpenedIsRefused()
+    {
+        QVERIFY(writeFile(m_file, "a,b\r\n1,2\r\n"));
+        const QString copy = m_dir.filePath(QStringLiteral("ures.csv"));
+        QVERIFY(writeFile(copy, QByteArray()));
+        const CliResult result = run({QStringLiteral("restore"), m_file, copy});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.errLines().size(), 1);
+        QVERIFY2(result.err.contains(copy), qPrintable(result.err));
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\n1,2\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
+    }
+
     void noCopiesListsNothing()
     {
         const CliResult listed = run({QStringLiteral("backups"), m_file});
