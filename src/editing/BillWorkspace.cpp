@@ -145,7 +145,11 @@ void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 
 void BillWorkspace::reloadFromFile(CsvTable &table)
 {
-    // Reloading would silently drop stored changes the file has not got yet.
+    // Reloading would silently drop stored changes the file has not got yet
+    // (a store whose bill the bound controls could not read again, a write
+    // that failed): they are written first, and a write that fails refuses.
+    if (table.pendingChangeCount() > 0)
+        table.writeToFile(table.fileName());
     table.commitPendingUpdates();
     const int record = table.recordNumber();
     const QString fileName = table.fileName();
