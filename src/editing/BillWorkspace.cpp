@@ -61,7 +61,8 @@ void BillWorkspace::moveToSelectedRecord()
 
 void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 {
-    ClosedBillGuard::check(table, closedtoggle, m_errorlog);
+    m_storeRefused = false;
+    m_storeRefused = ClosedBillGuard::check(table, closedtoggle, m_errorlog);
 }
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
@@ -205,7 +206,9 @@ void BillWorkspace::postCheckAndReturn()
     if (namesBill(stored)) {
         const int lezart = m_bills.fieldByName(BillFields::Lezart).index();
         if (BillFields::isSet(m_bills.storedText(stored - 1, lezart))) {
-            ClosedBillLine::append(m_bills, stored - 1, m_errorlog);
+            // A change the guard refused has had its line already.
+            if (!m_storeRefused)
+                ClosedBillLine::append(m_bills, stored - 1, m_errorlog);
             m_bills.cancel();
             // The refused bill, not the one the chart's walk ended on.
             m_bills.setRecordNumber(stored);
