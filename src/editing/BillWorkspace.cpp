@@ -61,7 +61,8 @@ void BillWorkspace::moveToSelectedRecord()
 
 void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 {
-    ClosedBillGuard::check(table, closedtoggle, m_errorlog);
+    m_storeRefused = false;
+    m_storeRefused = ClosedBillGuard::check(table, closedtoggle, m_errorlog);
 }
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
@@ -145,7 +146,11 @@ void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 
 void BillWorkspace::reloadFromFile(CsvTable &table)
 {
-    // Reloading would silently drop stored changes the file has not got yet.
+    // Reloading would silently drop stored changes the file has not got yet
+    // (a store whose bill the bound controls could not read again, a write
+    // that failed): they are written first, and a write that fails refuses.
+    if (table.pendingChangeCount() > 0)
+        table.writeToFile(table.fileName());
     table.commitPendingUpdates();
     const int record = table.recordNumber();
     const QString fileName = table.fileName();
@@ -201,7 +206,9 @@ void BillWorkspace::postCheckAndReturn()
     if (namesBill(stored)) {
         const int lezart = m_bills.fieldByName(BillFields::Lezart).index();
         if (BillFields::isSet(m_bills.storedText(stored - 1, lezart))) {
-            ClosedBillLine::append(m_bills, stored - 1, m_errorlog);
+            // A change the guard refused has had its line already.
+            if (!m_storeRefused)
+                ClosedBillLine::append(m_bills, stored - 1, m_errorlog);
             m_bills.cancel();
             // The refused bill, not the one the chart's walk ended on.
             m_bills.setRecordNumber(stored);

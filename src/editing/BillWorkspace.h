@@ -113,6 +113,8 @@ private:
     FileGuard m_discountGuard;
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
+    // Whether the closed-bill guard refused the latest store.
+    bool m_storeRefused = false;
 
     void postCheckAndReturn();
     static void reloadFromFile(CsvTable &table);

@@ -230,13 +230,16 @@ bool CsvTableModel::setData(const QModelIndex &index, const QVariant &value, int
     const int field = m_columns.field(index.column());
     const QString text = value.toString();
     return UiGuard::toErrorLog(m_errorlog, [&] {
+        // An editor closed without a change writes nothing and moves
+        // nowhere: a field that held no value keeps holding none, so a new
+        // bill's date is no date rather than an empty text that cannot be read.
+        if (m_table.viewText(index.row(), field) == text && (text.isEmpty() || m_table.viewHasValue(index.row(), field)))
+            return;
         // An editor left open on a row that is no longer current (the table
         // moved under it) must not write into another bill.
         if (index.row() != m_table.currentRow())
             moveToRow(index.row());
         if (index.row() != m_table.currentRow())
-            return;
-        if (m_table.viewText(index.row(), field) == text && m_table.viewHasValue(index.row(), field))
             return;
         if (m_table.state() == CsvTable::State::Browse)
             m_table.edit();
@@ -246,18 +249,25 @@ bool CsvTableModel::setData(const QModelIndex &index, const QVariant &value, int
 
 void CsvTableModel::moveToRow(int row)
 {
+    if (!m_table.isOpen() || row < 0 || row >= rowCount() || row == m_table.currentRow())
+        return;
+    const bool inserting = m_table.state() == CsvTable::State::Insert;
+    const int pending = m_table.currentRow();
+    const int rowsBefore = rowCount();
     UiGuard::toErrorLog(m_errorlog, [&] {
-        if (!m_table.isOpen() || row < 0 || row >= rowCount() || row == m_table.currentRow())
-            return;
-        const bool inserting = m_table.state() == CsvTable::State::Insert;
-        const int pending = m_table.currentRow();
-        const int rowsBefore = rowCount();
         if (m_table.state() != CsvTable::State::Browse) {
             if (m_table.isModified())
                 m_table.post();
             else
                 m_table.cancel();
         }
+    });
+    // A store that failed after storing (a date the bound controls cannot
+    // read) still lets the user leave the bill; one that stored nothing
+    // keeps the user on the changes.
+    UiGuard::toErrorLog(m_errorlog, [&] {
+        if (m_table.state() != CsvTable::State::Browse)
+            return;
         // The row pointed at, in the table as it is now: a dropped new row
         // moves every row after it up by one; a stored one keeps its place.
         int target = row;

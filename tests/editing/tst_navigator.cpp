@@ -26,20 +26,23 @@ private Q_SLOTS:
 
 void TestNavigator::postCheck_data()
 {
+    QTest::addColumn<int>("billCount");
     QTest::addColumn<int>("closedBill");
     QTest::addColumn<int>("postedBill");
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("expectedLines");
     QTest::addColumn<int>("expectedCurrent");
 
-    QTest::newRow("closed last bill, another bill posted") << 3 << 1 << 2 << 0 << 2;
-    QTest::newRow("closed last bill, another bill posted, nothing selected") << 3 << 1 << 0 << 0 << 1;
-    QTest::newRow("closed last bill posted") << 3 << 3 << 1 << 2 << 3;
-    QTest::newRow("closed middle bill posted") << 2 << 2 << 1 << 2 << 2;
+    QTest::newRow("closed last bill, another bill posted") << 3 << 3 << 1 << 2 << 0 << 2;
+    QTest::newRow("closed last bill, another bill posted, nothing selected") << 3 << 3 << 1 << 0 << 0 << 1;
+    QTest::newRow("closed last bill posted") << 3 << 3 << 3 << 1 << 1 << 3;
+    QTest::newRow("closed middle bill posted") << 3 << 2 << 2 << 1 << 1 << 2;
+    QTest::newRow("closed 11th of 12 posted") << 12 << 11 << 11 << 2 << 1 << 11;
 }
 
 void TestNavigator::postCheck()
 {
+    QFETCH(int, billCount);
     QFETCH(int, closedBill);
     QFETCH(int, postedBill);
     QFETCH(int, selected);
@@ -47,7 +50,7 @@ void TestNavigator::postCheck()
     QFETCH(int, expectedCurrent);
 
     QList<Bill> bills;
-    for (int month = 1; month <= 3; ++month)
+    for (int month = 1; month <= billCount; ++month)
         bills.append(WorkspaceFixture::monthBill(month, month == closedBill ? "1" : "0"));
     WorkspaceFixture f;
     QVERIFY(f.open(bills));
@@ -58,7 +61,8 @@ void TestNavigator::postCheck()
 
     f.workspace.pressNavigator1(NavButton::Post);
 
-    // A refused change is reported by the guard and again by the post check.
+    // A refused change is reported once, by the guard; the refused bill
+    // stays current.
     const QString line = f.closedBillLine(bills[postedBill - 1][F::KezdoDatum], bills[postedBill - 1][F::ZaroDatum]);
     QCOMPARE(f.lines(), QStringList(expectedLines, line));
     QCOMPARE(f.bills().recordNumber(), expectedCurrent);

@@ -437,6 +437,71 @@ private Q_SLOTS:
         QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - ConversionError - \"\" is an invalid float"});
     }
 
+    // Tab out of a typed date opens the next date's editor; posting and
+    // clicking another bill closes it untouched, and a field that held no
+    // value still holds none: no date to misread, nothing left unwritten.
+    void untouchedEditorWritesNothing()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        DataGrid *grid = w.frm->grid1();
+        w.clickCell(grid, 0, 0);
+        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        grid->edit(grid->model()->index(3, 0));
+        QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("2024. 04. 01."));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->currentIndex(), grid->model()->index(3, 1));
+        QVERIFY(grid->indexWidget(grid->currentIndex()) || grid->viewport()->findChild<QLineEdit *>());
+
+        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Post), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        w.clickCell(grid, 1, 0);
+        QCOMPARE(w.table().recordNumber(), 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QVERIFY(!w.table().storedHasValue(3, w.table().findField(F::ZaroDatum)));
+        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.prompts.errors, QStringList());
+        for (const QString &line : w.logLines())
+            QVERIFY2(line.endsWith(QStringLiteral("\"\" is an invalid float")), qPrintable(line));
+        QCOMPARE(w.table().recordCount(), 4);
+        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,"));
+    }
+
+    // A bill whose date text is empty cannot become current without an
+    // error line, but the user can still change it, leave it and reload.
+    void emptyDateTextDoesNotTrapTheUser()
+    {
+        Window w;
+        QByteArray content = monthlyBills(3);
+        content.replace("2024. 02. 28.", "");
+        QVERIFY(writeFile(w.bills(), content));
+        w.start();
+        DataGrid *grid = w.frm->grid1();
+        const int remark = BillGridColumns::all().size() - 1;
+        w.typeIntoCell(grid, 1, remark, QStringLiteral("megnezve"));
+        QCOMPARE(w.table().state(), CsvTable::State::Edit);
+        w.clickCell(grid, 2, 0);
+        QCOMPARE(w.table().recordNumber(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(w.table().storedText(1, w.table().findField(F::Megjegyzes)), QStringLiteral("megnezve"));
+        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.prompts.errors, QStringList());
+        QVERIFY(readFile(w.bills()).contains("megnezve"));
+        QCOMPARE(w.table().recordNumber(), 3);
+        // The move onto the bill and its store each read the empty date.
+        const QString error = QStringLiteral("2026. 12. 15. 10:20:30 - ConversionError - \"\" is not a valid date");
+        QCOMPARE(w.logLines(), QStringList(2, error));
+    }
+
     void closedBillRefusesAnEditInTheGrid()
     {
         Window w;
