@@ -253,13 +253,17 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     run(onKeyDown);
-    m_userMoving = true;
     UiGuard::quietly([&] {
-        if (leavesTheGrid(event))
+        if (leavesTheGrid(event)) {
             QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
-        else if (!handleTableKey(event))
+        } else if (!handleTableKey(event)) {
+            m_userMoving = true;
             QTableView::keyPressEvent(event);
+        }
     });
+    // Only the view's own handling of a key is the user moving: when a
+    // delete takes the current row away, the view's new current index must
+    // not move the table before the row is gone.
     m_userMoving = false;
 }
 

@@ -293,6 +293,7 @@ void Tmainfrm::buildDiscountTab()
     tab2 = new AnchoredPanel(QSize(1198, 365));
     tab2->setObjectName(QStringLiteral("tab2"));
     m_discountModel = new CsvTableModel(m_workspace.CSVData2(), m_workspace.errorlog(), ResolvedColumns(), this);
+    m_discountModel->setStoreDecidesRow(true);
     PageControl1->addTab(tab2, QStringLiteral("Alapbeállítások"));
 }
 

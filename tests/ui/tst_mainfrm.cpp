@@ -628,6 +628,60 @@ private Q_SLOTS:
         QCOMPARE(w.logLines(), QStringList());
     }
 
+    void discountGridGoesToTheFirstRowAfterAChange_data()
+    {
+        QTest::addColumn<QString>("how");
+
+        QTest::newRow("a change stored by clicking another row") << "click";
+        QTest::newRow("a change stored by the Up key") << "key";
+        QTest::newRow("a change stored by the navigator") << "post";
+        QTest::newRow("a row deleted by the navigator") << "delete";
+        QTest::newRow("a row deleted by the Delete key") << "Delete";
+    }
+
+    // Every store and delete rewrites the discount file, and the grid then
+    // stands on the first row.
+    void discountGridGoesToTheFirstRowAfterAChange()
+    {
+        QFETCH(QString, how);
+
+        Window w;
+        QVERIFY(writeFile(w.discounts(),
+            kDiscounts + crlf({"2026,2026. 08. 01.,2027. 07. 31.,63645,", "2027,2027. 08. 01.,2028. 07. 31.,63645,"})));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
+        DataGrid *grid = w.frm->grid2();
+        CsvTable &discounts = w.ws().CSVData2();
+        if (how == QStringLiteral("delete") || how == QStringLiteral("Delete")) {
+            w.clickCell(grid, 2, 0);
+            w.prompts.okCancelAnswers = {true};
+            if (how == QStringLiteral("delete")) {
+                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Delete), Qt::LeftButton);
+            } else {
+                grid->setFocus();
+                QTest::keyClick(grid, Qt::Key_Delete);
+            }
+            QCOMPARE(discounts.recordCount(), 3);
+            // The row the user stood on, not the one after it.
+            QVERIFY(!readFile(w.discounts()).contains("2026,"));
+            QVERIFY(readFile(w.discounts()).contains("2027,"));
+        } else {
+            w.typeIntoCell(grid, 2, 3, QStringLiteral("1000"));
+            if (how == QStringLiteral("click"))
+                w.clickCell(grid, 3, 0);
+            else if (how == QStringLiteral("key"))
+                QTest::keyClick(grid, Qt::Key_Up);
+            else
+                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Post), Qt::LeftButton);
+            QVERIFY(readFile(w.discounts()).contains("\r\n2026,2026. 08. 01.,2027. 07. 31.,1000,\r\n"));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(discounts.currentRow(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().value(0).row(), 0);
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
     void chartFollowsStoresAndFiles()
     {
         Window w;
