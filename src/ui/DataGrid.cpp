@@ -3,6 +3,7 @@
 #include "BillGridColumns.h"
 #include "CsvTableModel.h"
 #include "ErrorLog.h"
+#include "GridAccessible.h"
 #include "PlainHint.h"
 #include "UiGuard.h"
 #include "UserPrompts.h"
@@ -109,6 +110,7 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     , m_prompts(prompts)
     , m_errorlog(errorlog)
 {
+    GridAccessible::install();
     setModel(&m_model);
     setItemDelegate(new DataGridDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -193,14 +195,28 @@ void DataGrid::userMovedTo(const QModelIndex &current)
     // its current index after rows came or went does not.
     if (m_following || !m_userMoving || !current.isValid())
         return;
-    m_model.moveToRow(current.row());
+    m_userMove = current;
+}
+
+void DataGrid::finishUserMove()
+{
+    // The table follows after the view has selected what the user pointed
+    // at: a new row dropped by the move then shifts the current cell and
+    // the selection together, instead of leaving the selection on the bill
+    // that slid under the pointer.
+    m_userMoving = false;
+    if (!m_userMove.isValid())
+        return;
+    const int row = m_userMove.row();
+    m_userMove = QPersistentModelIndex();
+    m_model.moveToRow(row);
 }
 
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     m_userMoving = true;
     UiGuard::quietly([&] { QTableView::mousePressEvent(event); });
-    m_userMoving = false;
+    finishUserMove();
 }
 
 void DataGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -264,7 +280,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     // Only the view's own handling of a key is the user moving: when a
     // delete takes the current row away, the view's new current index must
     // not move the table before the row is gone.
-    m_userMoving = false;
+    finishUserMove();
 }
 
 // Tab moves from cell to cell, so Ctrl+Tab and Ctrl+Shift+Tab take the
