@@ -268,6 +268,12 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 opens the popup menu, as the Menu key does, at the current cell.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, menuPoint(), viewport()->mapToGlobal(menuPoint()));
+        contextMenuEvent(&menu);
+        return;
+    }
     run(onKeyDown);
     UiGuard::quietly([&] {
         if (leavesTheGrid(event)) {
@@ -315,10 +321,20 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+QPoint DataGrid::menuPoint() const
+{
+    const QRect cell = visualRect(currentIndex());
+    return cell.isValid() && viewport()->rect().intersects(cell) ? cell.center() : viewport()->rect().center();
+}
+
 void DataGrid::contextMenuEvent(QContextMenuEvent *event)
 {
+    // From the keyboard the menu opens at the current cell, not wherever
+    // the pointer happens to rest.
+    const QPoint at
+        = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(menuPoint()) : event->globalPos();
     if (onContextMenu)
-        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(event->globalPos()); });
+        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(at); });
 }
 
 bool DataGrid::textOverflows(const QModelIndex &index) const

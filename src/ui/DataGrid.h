@@ -76,6 +76,8 @@ protected:
 
 private:
     void followTable(int row);
+    // Where a popup menu opened from the keyboard appears, in the viewport.
+    QPoint menuPoint() const;
     void userMovedTo(const QModelIndex &current);
     void finishUserMove();
     bool handleTableKey(QKeyEvent *event);

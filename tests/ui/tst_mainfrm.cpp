@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -407,6 +408,50 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 6);
         QCOMPARE(w.table().recordNumber(), 5);
         QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void keyboardReachesMenusAndNavigators_data()
+    {
+        QTest::addColumn<int>("button");
+        for (const RecordNavigator::Button button : RecordNavigator::buttons())
+            QTest::newRow(qPrintable(RecordNavigator::hint(button))) << static_cast<int>(button);
+    }
+
+    // The navigators' buttons take no focus: each has a key, answered by
+    // the navigator of the tab in front only. The grid's popup menu opens
+    // with Shift+F10 as with the Menu key, at the current cell.
+    void keyboardReachesMenusAndNavigators()
+    {
+        QFETCH(int, button);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
+        w.frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        DataGrid *grid = w.frm->grid1();
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+
+        QVERIFY(!w.frm->szamlamenu->isVisible());
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(w.frm->szamlamenu->isVisible());
+        QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(w.frm->szamlamenu->pos())));
+        w.frm->szamlamenu->close();
+
+        QSignalSpy bills(w.frm->navigator1(), &RecordNavigator::pressed);
+        QSignalSpy discounts(w.frm->navigator2(), &RecordNavigator::pressed);
+        const auto which = static_cast<RecordNavigator::Button>(button);
+        w.prompts.okCancelAnswers = {false};
+        const QKeySequence key = RecordNavigator::shortcut(which);
+        QCOMPARE(key.count(), 1);
+        QTest::keySequence(grid, key);
+        // A button's key presses it the way a click animated on it does.
+        QTRY_COMPARE(bills.count(), 1);
+        QCOMPARE(bills.first().first().value<RecordNavigator::Button>(), which);
+        QCOMPARE(discounts.count(), 0);
+        QCOMPARE(w.frm->navigator1()->button(which)->shortcut(), key);
     }
 
     void newBillByTheNavigatorCarriesStandingData()
