@@ -254,14 +254,19 @@ void CsvTableModel::moveToRow(int row)
     const bool inserting = m_table.state() == CsvTable::State::Insert;
     const int pending = m_table.currentRow();
     const int rowsBefore = rowCount();
+    bool posted = false;
     UiGuard::toErrorLog(m_errorlog, [&] {
         if (m_table.state() != CsvTable::State::Browse) {
-            if (m_table.isModified())
+            if (m_table.isModified()) {
+                posted = true;
                 m_table.post();
-            else
+            } else {
                 m_table.cancel();
+            }
         }
     });
+    if (posted && m_storeDecidesRow && m_table.lastStoredRecord() > 0)
+        return;
     // A store that failed after storing (a date the bound controls cannot
     // read) still lets the user leave the bill; one that stored nothing
     // keeps the user on the changes.

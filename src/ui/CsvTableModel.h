@@ -41,6 +41,10 @@ public:
     // dropped), then the row the user pointed at becomes current, wherever
     // the store's hooks left the table. Errors go to errorlog.
     void moveToRow(int row);
+    // Whether a row stored by leaving it keeps the table where the store's
+    // hooks left it instead of going on to the row pointed at: the discount
+    // table's hooks rewrite its file and make the first row current.
+    void setStoreDecidesRow(bool decides) { m_storeDecidesRow = decides; }
 
 Q_SIGNALS:
     // The table's current row, after the moves of a handler have settled:
@@ -60,4 +64,5 @@ private:
     bool m_resetting = false;
     bool m_settlePending = false;
     int m_shownCurrent = -1;
+    bool m_storeDecidesRow = false;
 };

@@ -3,6 +3,7 @@
 #include "BillGridColumns.h"
 #include "CsvTableModel.h"
 #include "ErrorLog.h"
+#include "GridAccessible.h"
 #include "PlainHint.h"
 #include "UiGuard.h"
 #include "UserPrompts.h"
@@ -109,6 +110,7 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     , m_prompts(prompts)
     , m_errorlog(errorlog)
 {
+    GridAccessible::install();
     setModel(&m_model);
     setItemDelegate(new DataGridDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -193,14 +195,28 @@ void DataGrid::userMovedTo(const QModelIndex &current)
     // its current index after rows came or went does not.
     if (m_following || !m_userMoving || !current.isValid())
         return;
-    m_model.moveToRow(current.row());
+    m_userMove = current;
+}
+
+void DataGrid::finishUserMove()
+{
+    // The table follows after the view has selected what the user pointed
+    // at: a new row dropped by the move then shifts the current cell and
+    // the selection together, instead of leaving the selection on the bill
+    // that slid under the pointer.
+    m_userMoving = false;
+    if (!m_userMove.isValid())
+        return;
+    const int row = m_userMove.row();
+    m_userMove = QPersistentModelIndex();
+    m_model.moveToRow(row);
 }
 
 void DataGrid::mousePressEvent(QMouseEvent *event)
 {
     m_userMoving = true;
     UiGuard::quietly([&] { QTableView::mousePressEvent(event); });
-    m_userMoving = false;
+    finishUserMove();
 }
 
 void DataGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -252,15 +268,25 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 opens the popup menu, as the Menu key does, at the current cell.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, menuPoint(), viewport()->mapToGlobal(menuPoint()));
+        contextMenuEvent(&menu);
+        return;
+    }
     run(onKeyDown);
-    m_userMoving = true;
     UiGuard::quietly([&] {
-        if (leavesTheGrid(event))
+        if (leavesTheGrid(event)) {
             QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
-        else if (!handleTableKey(event))
+        } else if (!handleTableKey(event)) {
+            m_userMoving = true;
             QTableView::keyPressEvent(event);
+        }
     });
-    m_userMoving = false;
+    // Only the view's own handling of a key is the user moving: when a
+    // delete takes the current row away, the view's new current index must
+    // not move the table before the row is gone.
+    finishUserMove();
 }
 
 // Tab moves from cell to cell, so Ctrl+Tab and Ctrl+Shift+Tab take the
@@ -295,10 +321,20 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+QPoint DataGrid::menuPoint() const
+{
+    const QRect cell = visualRect(currentIndex());
+    return cell.isValid() && viewport()->rect().intersects(cell) ? cell.center() : viewport()->rect().center();
+}
+
 void DataGrid::contextMenuEvent(QContextMenuEvent *event)
 {
+    // From the keyboard the menu opens at the current cell, not wherever
+    // the pointer happens to rest.
+    const QPoint at
+        = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(menuPoint()) : event->globalPos();
     if (onContextMenu)
-        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(event->globalPos()); });
+        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(at); });
 }
 
 bool DataGrid::textOverflows(const QModelIndex &index) const

@@ -76,7 +76,10 @@ protected:
 
 private:
     void followTable(int row);
+    // Where a popup menu opened from the keyboard appears, in the viewport.
+    QPoint menuPoint() const;
     void userMovedTo(const QModelIndex &current);
+    void finishUserMove();
     bool handleTableKey(QKeyEvent *event);
     void run(const std::function<void()> &handler);
 
@@ -85,6 +88,9 @@ private:
     ErrorLog &m_errorlog;
     QList<int> m_startingWidths;
     bool m_userMoving = false;
+    // Where the user's click or key moved the view, for the table to follow
+    // once the view has finished handling it.
+    QPersistentModelIndex m_userMove;
     bool m_following = false;
     bool m_fitPending = false;
 };

@@ -70,6 +70,35 @@ QString glyph(RecordNavigator::Button which)
 
 } // namespace
 
+QKeySequence RecordNavigator::shortcut(Button which)
+{
+    // The buttons take no focus, so each has a key of its own; only the
+    // navigator of the tab in front answers it.
+    switch (which) {
+    case Button::First:
+        return QKeySequence(Qt::CTRL | Qt::Key_Home);
+    case Button::Prior:
+        return QKeySequence(Qt::CTRL | Qt::Key_Up);
+    case Button::Next:
+        return QKeySequence(Qt::CTRL | Qt::Key_Down);
+    case Button::Last:
+        return QKeySequence(Qt::CTRL | Qt::Key_End);
+    case Button::Insert:
+        return QKeySequence(Qt::CTRL | Qt::Key_Insert);
+    case Button::Delete:
+        return QKeySequence(Qt::CTRL | Qt::Key_Delete);
+    case Button::Edit:
+        return QKeySequence(Qt::CTRL | Qt::Key_E);
+    case Button::Post:
+        return QKeySequence(Qt::CTRL | Qt::Key_Return);
+    case Button::Cancel:
+        return QKeySequence(Qt::CTRL | Qt::Key_Z);
+    case Button::Refresh:
+        return QKeySequence(Qt::Key_F5);
+    }
+    return {};
+}
+
 RecordNavigator::RecordNavigator(QWidget *parent)
     : QWidget(parent)
 {
@@ -82,6 +111,7 @@ RecordNavigator::RecordNavigator(QWidget *parent)
         button->setToolTip(hint(which));
         button->setAccessibleName(hint(which));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setShortcut(shortcut(which));
         button->setAutoRaise(false);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QToolButton::clicked, this, [this, which] { Q_EMIT pressed(which); });

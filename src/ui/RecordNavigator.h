@@ -2,6 +2,7 @@
 
 #include "BillWorkspace.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 class QToolButton;
@@ -21,6 +22,8 @@ public:
     // The buttons' hints, in order: "Első", "Előző", ...
     static QString hint(Button which);
     static const QList<Button> &buttons();
+    // The key that presses a button without the mouse.
+    static QKeySequence shortcut(Button which);
 
 Q_SIGNALS:
     void pressed(RecordNavigator::Button button);

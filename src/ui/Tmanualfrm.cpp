@@ -9,6 +9,7 @@
 #include "UiGuard.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -76,6 +77,7 @@ QLabel *addLabel(QWidget *parent, const QString &caption, QWidget *buddy, const 
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setBuddy(buddy);
     buddy->setAccessibleName(caption);
+    buddy->setAccessibleDescription(buddy->objectName());
     return label;
 }
 
@@ -173,6 +175,20 @@ void Tmanualfrm::done(int result)
         ManualEntry::FormCloseQuery(m_workspace, canClose);
     });
     QDialog::done(result);
+}
+
+void Tmanualfrm::keyPressEvent(QKeyEvent *event)
+{
+    const bool confirm = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!confirm) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // The box keeps the focus, as with a click: what it holds reaches the
+    // bill when the bill is stored.
+    m_ok->click();
+    event->accept();
 }
 
 void Tmanualfrm::centre()

@@ -21,6 +21,10 @@ public:
     // Centred on the screen each time it is shown.
     void setVisible(bool visible) override;
 
+protected:
+    // OK is the default button: Return in a box confirms, as its click does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 public Q_SLOTS:
     void SpeedButton1Click();
     void SpeedButton2Click();

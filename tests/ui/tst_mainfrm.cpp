@@ -16,6 +16,7 @@
 #include "YearSummaryView.h"
 #include <QDialog>
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarSet>
 #include <QChart>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -210,14 +212,54 @@ private Q_SLOTS:
         QCOMPARE(frm.errormenu->actions().size(), 1);
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
-        for (const char *name : {"errorlog", "grid1", "grid2"})
-            QCOMPARE(frm.findChild<QWidget *>(name)->accessibleName(), QString::fromLatin1(name));
         QVERIFY(frm.errorlog->isReadOnly());
         QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QColor(Qt::red));
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->font().pixelSize(), 16);
         QVERIFY(frm.DBText1()->font().bold());
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+
+        QTest::newRow("version") << "version" << "1.0.0.0";
+        QTest::newRow("description") << "description" << "Használati leírás";
+        QTest::newRow("errorlog") << "errorlog" << "Üzenetek";
+        QTest::newRow("grid1") << "grid1" << "Számlák";
+        QTest::newRow("grid2") << "grid2" << "Kedvezményes mennyiségek";
+        QTest::newRow("navigator1") << "navigator1" << "Számlák navigátora";
+        QTest::newRow("navigator2") << "navigator2" << "Kedvezmények navigátora";
+        QTest::newRow("DBText1") << "DBText1" << "2024. 01. 01.";
+        QTest::newRow("DBText2") << "DBText2" << "2024. 01. 28.";
+        QTest::newRow("Chart1") << "Chart1" << "Grafikon";
+        QTest::newRow("summaryGrid") << "summaryGrid" << "Összesítő táblázat";
+        QTest::newRow("summaryChart") << "summaryChart" << "Összesítő grafikon";
+    }
+
+    // What a screen reader says is what the user sees: a control's text, or
+    // for one without a caption a Hungarian name; its object name is in the
+    // description, where tools look for it.
+    void accessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(1)));
+        w.start();
+        w.frm->grid2();
+        w.frm->grid1();
+        w.frm->Chart1();
+        w.frm->summaryView();
+        QCoreApplication::processEvents();
+        QWidget *widget = w.frm->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), spoken);
+        QCOMPARE(iface->text(QAccessible::Description), name);
     }
 
     void firstStartInAnEmptyFolder()
@@ -407,6 +449,50 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 6);
         QCOMPARE(w.table().recordNumber(), 5);
         QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void keyboardReachesMenusAndNavigators_data()
+    {
+        QTest::addColumn<int>("button");
+        for (const RecordNavigator::Button button : RecordNavigator::buttons())
+            QTest::newRow(qPrintable(RecordNavigator::hint(button))) << static_cast<int>(button);
+    }
+
+    // The navigators' buttons take no focus: each has a key, answered by
+    // the navigator of the tab in front only. The grid's popup menu opens
+    // with Shift+F10 as with the Menu key, at the current cell.
+    void keyboardReachesMenusAndNavigators()
+    {
+        QFETCH(int, button);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
+        w.frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        DataGrid *grid = w.frm->grid1();
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+
+        QVERIFY(!w.frm->szamlamenu->isVisible());
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(w.frm->szamlamenu->isVisible());
+        QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(w.frm->szamlamenu->pos())));
+        w.frm->szamlamenu->close();
+
+        QSignalSpy bills(w.frm->navigator1(), &RecordNavigator::pressed);
+        QSignalSpy discounts(w.frm->navigator2(), &RecordNavigator::pressed);
+        const auto which = static_cast<RecordNavigator::Button>(button);
+        w.prompts.okCancelAnswers = {false};
+        const QKeySequence key = RecordNavigator::shortcut(which);
+        QCOMPARE(key.count(), 1);
+        QTest::keySequence(grid, key);
+        // A button's key presses it the way a click animated on it does.
+        QTRY_COMPARE(bills.count(), 1);
+        QCOMPARE(bills.first().first().value<RecordNavigator::Button>(), which);
+        QCOMPARE(discounts.count(), 0);
+        QCOMPARE(w.frm->navigator1()->button(which)->shortcut(), key);
     }
 
     void newBillByTheNavigatorCarriesStandingData()
@@ -625,6 +711,60 @@ private Q_SLOTS:
         w.clickCell(w.frm->grid2(), 1, 0);
         QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.ws().CSVData2().currentRow(), 1);
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
+    void discountGridGoesToTheFirstRowAfterAChange_data()
+    {
+        QTest::addColumn<QString>("how");
+
+        QTest::newRow("a change stored by clicking another row") << "click";
+        QTest::newRow("a change stored by the Up key") << "key";
+        QTest::newRow("a change stored by the navigator") << "post";
+        QTest::newRow("a row deleted by the navigator") << "delete";
+        QTest::newRow("a row deleted by the Delete key") << "Delete";
+    }
+
+    // Every store and delete rewrites the discount file, and the grid then
+    // stands on the first row.
+    void discountGridGoesToTheFirstRowAfterAChange()
+    {
+        QFETCH(QString, how);
+
+        Window w;
+        QVERIFY(writeFile(w.discounts(),
+            kDiscounts + crlf({"2026,2026. 08. 01.,2027. 07. 31.,63645,", "2027,2027. 08. 01.,2028. 07. 31.,63645,"})));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
+        DataGrid *grid = w.frm->grid2();
+        CsvTable &discounts = w.ws().CSVData2();
+        if (how == QStringLiteral("delete") || how == QStringLiteral("Delete")) {
+            w.clickCell(grid, 2, 0);
+            w.prompts.okCancelAnswers = {true};
+            if (how == QStringLiteral("delete")) {
+                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Delete), Qt::LeftButton);
+            } else {
+                grid->setFocus();
+                QTest::keyClick(grid, Qt::Key_Delete);
+            }
+            QCOMPARE(discounts.recordCount(), 3);
+            // The row the user stood on, not the one after it.
+            QVERIFY(!readFile(w.discounts()).contains("2026,"));
+            QVERIFY(readFile(w.discounts()).contains("2027,"));
+        } else {
+            w.typeIntoCell(grid, 2, 3, QStringLiteral("1000"));
+            if (how == QStringLiteral("click"))
+                w.clickCell(grid, 3, 0);
+            else if (how == QStringLiteral("key"))
+                QTest::keyClick(grid, Qt::Key_Up);
+            else
+                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Post), Qt::LeftButton);
+            QVERIFY(readFile(w.discounts()).contains("\r\n2026,2026. 08. 01.,2027. 07. 31.,1000,\r\n"));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(discounts.currentRow(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().value(0).row(), 0);
         QCOMPARE(w.logLines(), QStringList());
     }
 

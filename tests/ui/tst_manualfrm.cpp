@@ -106,6 +106,8 @@ private Q_SLOTS:
     void remarkKeepsItsLineBreaks();
     void okStoresWhatWasTyped_data();
     void okStoresWhatWasTyped();
+    void returnConfirms_data();
+    void returnConfirms();
     void okOnAClosedBill();
     void unlockingAClosedBill();
     void closingDiscards_data();
@@ -212,6 +214,7 @@ void TestManualfrm::layout()
     QVERIFY((control->pos() - box.topLeft()).manhattanLength() <= 2);
     QCOMPARE(control->size(), box.size());
     QCOMPARE(control->accessibleName(), caption);
+    QCOMPARE(control->accessibleDescription(), name);
     QVERIFY(control->focusPolicy() & Qt::TabFocus);
 
     QLabel *label = nullptr;
@@ -415,6 +418,51 @@ void TestManualfrm::okStoresWhatWasTyped()
         f.click(2);
         QCOMPARE(f.file(), fileBefore);
     }
+}
+
+void TestManualfrm::returnConfirms_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("Return in a box") << "DBEdit20"
+                                     << "4321" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << "DBEdit20"
+                                         << "4321" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Return in a date picker") << "DBDateTimePicker1"
+                                             << "" << int(Qt::Key_Return) << int(Qt::NoModifier);
+}
+
+// OK is the default button: Return stores and closes as a click on OK does,
+// with the value still in the box that has the focus.
+void TestManualfrm::returnConfirms()
+{
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    DialogFixture f(locale);
+    QVERIFY(f.open({f.bill(1), f.bill(2)}));
+    f.workspace.selectedrec = 2;
+    f.bills().setRecordNumber(2);
+    QVERIFY(f.showEditing());
+    if (typed.isEmpty())
+        f.control(box)->setFocus();
+    else
+        f.type(box, typed);
+
+    QTest::keyClick(f.control(box), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.bills().state(), CsvTable::State::Browse);
+    if (!typed.isEmpty())
+        QCOMPARE(f.stored(2, F::Fizetendo), typed);
+    QCOMPARE(f.lines(), QStringList());
+    QVERIFY(f.prompts.errors.isEmpty());
 }
 
 void TestManualfrm::okOnAClosedBill()
