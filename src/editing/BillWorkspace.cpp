@@ -145,8 +145,12 @@ void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 
 void BillWorkspace::reloadFromFile(CsvTable &table)
 {
-    // Reloading would silently drop stored changes the file has not got yet.
-    table.commitPendingUpdates();
+    // Reloading would silently drop stored changes the file has not got
+    // yet; unless another program changed the file since, when those
+    // changes were refused with an error line, and reloading is the way to
+    // see the file as it is and take up the work from there.
+    if (!table.fileChangedElsewhere())
+        table.commitPendingUpdates();
     const int record = table.recordNumber();
     const QString fileName = table.fileName();
     // Closing under an empty name drops the rows without writing them back,
