@@ -14,6 +14,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -281,6 +284,7 @@ void CsvTable::readFile()
     // Taken before the read: a change made while reading shows at the save.
     const QFileInfo stamp(m_fileName);
     ReadStamp read{stamp.size(), stamp.lastModified(), stamp.metadataChangeTime()};
+    const FileStamp known = stampOf(m_fileName);
     // One read of the whole file into a buffer with room for the decoded
     // quoted cells, which the parser appends: readAll() would grow it chunk
     // by chunk, and a full buffer would be copied once more.
@@ -332,6 +336,8 @@ void CsvTable::readFile()
         m_fieldIndex.insert(Csv::fieldNameKey(m_fieldNames.at(i)), static_cast<int>(i));
     m_bytes = std::move(content.bytes);
     m_read = read;
+    m_known = read.size < 0 ? FileStamp() : known;
+    m_unsaved = false;
     m_rows = std::move(content.rows);
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
@@ -346,8 +352,9 @@ void CsvTable::close()
 {
     if (!isOpen())
         return;
-    // The stored rows only: a pending edit or a new row is not written.
-    if (!m_fileName.isEmpty()) {
+    // The stored rows only: a pending edit or a new row is not written, and
+    // rows as the file already has them are not written at all.
+    if (!m_fileName.isEmpty() && m_unsaved) {
         SafeFile file(m_fileName);
         file.open();
         writeContent(file, m_fileName);
@@ -357,6 +364,8 @@ void CsvTable::close()
     m_fieldIndex.clear();
     m_bytes.clear();
     m_read = ReadStamp();
+    m_known = FileStamp();
+    m_unsaved = false;
     m_rows.clear();
     m_editRow.clear();
     m_modified = false;
@@ -372,11 +381,64 @@ void CsvTable::close()
 
 void CsvTable::writeContent(SafeFile &file, const QString &fileName)
 {
+    const bool own = isOwnFile(fileName);
+    if (own)
+        checkNotChangedElsewhere();
     beforeRewrite(fileName);
     // Straight from the table's buffer into the file: no copy of the
     // whole content is made.
     Csv::write(m_fieldNames, m_bytes, m_rows, [&file](const char *data, qsizetype length) { file.append(data, length); });
     file.commit();
+    if (own) {
+        m_known = stampOf(m_fileName);
+        m_unsaved = false;
+    }
+}
+
+CsvTable::FileStamp CsvTable::stampOf(const QString &fileName)
+{
+    // What is not a file (gone, or a folder in its place) holds nothing
+    // that a write could undo, and fails the write on its own.
+#ifdef Q_OS_UNIX
+    // A file saved by renaming a new one over it (as this program and most
+    // editors save) is another inode; the modification time to the
+    // nanosecond catches most writes in place.
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {static_cast<qint64>(info.st_size),
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+#else
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000, 0, 0};
+#endif
+}
+
+bool CsvTable::isOwnFile(const QString &fileName) const
+{
+    return !m_fileName.isEmpty() && (fileName == m_fileName || QFileInfo(fileName) == QFileInfo(m_fileName));
+}
+
+bool CsvTable::fileChangedElsewhere() const
+{
+    if (!isOpen() || m_fileName.isEmpty())
+        return false;
+    const FileStamp now = stampOf(m_fileName);
+    // The change time is left out: making the file read-only and back
+    // changes it, not the content.
+    return now.size >= 0 && now != m_known;
+}
+
+void CsvTable::checkNotChangedElsewhere() const
+{
+    if (fileChangedElsewhere())
+        throw AppError::fileCreate(m_fileName,
+            QStringLiteral("Another program has changed it since it was read here, and writing it would undo that "
+                           "change, so nothing is written. Reload it (the refresh button of its navigator) to see "
+                           "it as it is now, and make the change again"));
 }
 
 void CsvTable::beforeRewrite(const QString &fileName)
@@ -538,9 +600,11 @@ void CsvTable::post()
     if (m_state == State::Edit) {
         m_rows.setRow(m_current, m_editRow);
         ++m_changeLog;
+        m_unsaved = true;
     } else if (m_state == State::Insert) {
         m_rows.insertRow(m_current, m_editRow);
         ++m_changeLog;
+        m_unsaved = true;
     }
     const bool stored = m_state != State::Browse || (wasEditing && m_current >= 0);
     m_lastStored = stored ? m_current + 1 : 0;
@@ -589,6 +653,7 @@ void CsvTable::remove()
     m_state = State::Browse;
     m_rows.eraseRow(m_current);
     ++m_changeLog;
+    m_unsaved = true;
     notifyRow(TableEvent::Kind::RowRemoved, m_current);
     m_current = std::min(m_current, recordCount() - 1);
     m_atEnd = m_rows.empty();

@@ -151,6 +151,12 @@ public:
     int recordCount() const { return m_rows.rowCount(); }
     // Whether the row being edited or inserted has been written into.
     bool isModified() const { return m_modified; }
+    // Whether stored rows changed since the own file was last read or
+    // written; only then does close write it.
+    bool hasUnsavedRows() const { return m_unsaved; }
+    // Whether another program has replaced or changed the own file since
+    // this table last read or wrote it.
+    bool fileChangedElsewhere() const;
 
     void edit();
     void insert();
@@ -258,6 +264,23 @@ private:
         QDateTime changed;
     };
     ReadStamp m_read;
+    // The own file as this table last read or wrote it, and whether its
+    // stored rows have changed since: a table with nothing of its own to
+    // write leaves the file alone, and one that has never writes over what
+    // another program wrote in the meantime (the discount file is shared by
+    // every bill file and not locked).
+    struct FileStamp {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &fileName);
+    FileStamp m_known;
+    bool m_unsaved = false;
+    bool isOwnFile(const QString &fileName) const;
+    void checkNotChangedElsewhere() const;
     State m_state = State::Inactive;
 
     QStringList m_fieldNames;

@@ -149,9 +149,14 @@ void BillWorkspace::reloadFromFile(CsvTable &table)
     // Reloading would silently drop stored changes the file has not got yet
     // (a store whose bill the bound controls could not read again, a write
     // that failed): they are written first, and a write that fails refuses.
-    if (table.pendingChangeCount() > 0)
-        table.writeToFile(table.fileName());
-    table.commitPendingUpdates();
+    // Unless another program changed the file since: those changes were
+    // refused with an error line, and reloading is the way to see the file
+    // as it is and take up the work from there.
+    if (!table.fileChangedElsewhere()) {
+        if (table.pendingChangeCount() > 0)
+            table.writeToFile(table.fileName());
+        table.commitPendingUpdates();
+    }
     const int record = table.recordNumber();
     const QString fileName = table.fileName();
     // Closing under an empty name drops the rows without writing them back,

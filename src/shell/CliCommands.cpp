@@ -101,7 +101,8 @@ int runResave(const QStringList &args, CliContext &context)
     FileGuard guard(table, log, FileGuard::Lock::Yes);
     table.setFileName(args.first());
     // A file that fails to load stays closed, and a closed table writes nothing.
-    if (log.guard([&] { table.open(); }))
+    // Closing writes only changed rows: the write is asked for.
+    if (log.guard([&] { table.open(); }) && log.guard([&] { table.writeToFile(table.fileName()); }))
         log.guard([&] { table.close(); });
     return log.lines().isEmpty() ? CliExit::Ok : CliExit::ErrorLines;
 }

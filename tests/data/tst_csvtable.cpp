@@ -86,6 +86,7 @@ private Q_SLOTS:
         table->next();
         QVERIFY(table->fieldHasValue(0));
         QVERIFY(!table->fieldHasValue(1));
+        table->writeToFile(m_file);
         table->close();
 
         const QList<QByteArray> lines = readFile(m_file).split('\n');
@@ -224,6 +225,7 @@ private Q_SLOTS:
         auto table = openOn("\xEF\xBB\xBF"
                             "Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n");
         QCOMPARE(table->fieldByName(BillFields::KezdoDatum).text(), QStringLiteral("2022. 08. 01."));
+        table->writeToFile(m_file);
         table->close();
         QCOMPARE(readFile(m_file), QByteArray("Kezdő dátum,Záró dátum\r\n2022. 08. 01.,2022. 08. 31.\r\n"));
     }
@@ -583,14 +585,16 @@ private Q_SLOTS:
     void closeFailureKeepsTheTableOpen()
     {
         auto table = openOn(kThree);
+        table->last();
+        table->remove();
         QFile::remove(m_file);
         QDir().mkpath(m_file); // a folder where the file was
         QVERIFY(errorText([&] { table->close(); }).startsWith(QStringLiteral("Unable to create file")));
         QVERIFY(table->isOpen());
-        QCOMPARE(table->recordCount(), 3);
+        QCOMPARE(table->recordCount(), 2);
         QDir(m_file).removeRecursively();
         table->close();
-        QCOMPARE(readFile(m_file), kThree);
+        QCOMPARE(readFile(m_file), QByteArray("name\r\na\r\nb\r\n"));
     }
 };
 

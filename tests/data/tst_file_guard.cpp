@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "FileBackups.h"
 #include "FileGuard.h"
+#include "SafeFile.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -95,29 +96,91 @@ private Q_SLOTS:
 
         // The next open keeps what the last one left, once more only.
         QVERIFY(g.open());
+        g.change(QStringLiteral("z"));
         QVERIFY(g.close());
         QCOMPARE(copies(), (QStringList{"a,b\r\ny,2\r\n", "a,b\r\n1,2\r\n"}));
         QCOMPARE(g.log.lines(), QStringList());
     }
 
-    // Another program changes the file after the open, keeping its size: the
-    // save keeps what it replaces, not what was opened.
-    void fileChangedSinceTheOpenIsKept()
+    // Another program writes the file while this one has it open (the
+    // discount file is not locked; a hand edit reaches any file). What it
+    // wrote is never undone: a table with nothing of its own to write
+    // leaves the file alone, and a change of its own is refused with one
+    // line naming the file until the table reloads the file.
+    void otherProgramsWriteIsKept_data()
     {
-        Guarded g(m_file);
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("fileAfter");
+        QTest::addColumn<int>("refusals");
+
+        const QByteArray theirs = "a,b\r\n3,4\r\n";
+        QTest::newRow("nothing changed here, close") << QStringList{"theirs", "close"} << theirs << 0;
+        QTest::newRow("in place, same size, nothing changed here")
+            << QStringList{"theirs in place", "close"} << theirs << 0;
+        QTest::newRow("a change here, written") << QStringList{"theirs", "mine", "write"} << theirs << 1;
+        QTest::newRow("in place, a change here, written")
+            << QStringList{"theirs in place", "mine", "write"} << theirs << 1;
+        QTest::newRow("a change here, closed") << QStringList{"theirs", "mine", "close"} << theirs << 1;
+        QTest::newRow("after a write of ours") << QStringList{"mine", "write", "theirs", "mine", "write"} << theirs << 1;
+        QTest::newRow("ours written twice, nobody else")
+            << QStringList{"mine", "write", "mine", "write", "close"} << QByteArray("a,b\r\nx,2\r\n") << 0;
+        QTest::newRow("file deleted, a change here")
+            << QStringList{"delete", "mine", "close"} << QByteArray("a,b\r\nx,2\r\n") << 0;
+        QTest::newRow("made read-only and back, a change here")
+            << QStringList{"read-only and back", "mine", "write"} << QByteArray("a,b\r\nx,2\r\n") << 0;
+        QTest::newRow("refused, reloaded, changed again")
+            << QStringList{"theirs", "mine", "write", "reload", "mine", "write"} << QByteArray("a,b\r\nx,4\r\n") << 1;
+    }
+
+    void otherProgramsWriteIsKept()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, fileAfter);
+        QFETCH(int, refusals);
+        Guarded g(m_file, FileGuard::Lock::No);
         QVERIFY(g.open());
-        QVERIFY(g.close()); // the copy of what was opened
-        QVERIFY(g.open());
-        QVERIFY(writeFile(m_file, "a,b\r\n3,4\r\n"));
-        QFile changed(m_file);
-        QVERIFY(changed.open(QIODevice::ReadWrite));
-        QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
-        changed.close();
-        g.change(QStringLiteral("x"));
-        QVERIFY(g.write());
-        QCOMPARE(copies(), (QStringList{"a,b\r\n3,4\r\n", "a,b\r\n1,2\r\n"}));
-        QCOMPARE(readFile(m_file), QByteArray("a,b\r\nx,2\r\n"));
-        QCOMPARE(g.log.lines(), QStringList());
+        const qsizetype copiesBefore = copies().size();
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"theirs") {
+                SafeFile::write(m_file, "a,b\r\n3,4\r\n");
+            } else if (step == u"theirs in place") {
+                QVERIFY(writeFile(m_file, "a,b\r\n3,4\r\n"));
+                QFile changed(m_file);
+                QVERIFY(changed.open(QIODevice::ReadWrite));
+                QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+            } else if (step == u"delete") {
+                QVERIFY(QFile::remove(m_file));
+            } else if (step == u"read-only and back") {
+                const QFileDevice::Permissions was = QFile::permissions(m_file);
+                QVERIFY(QFile::setPermissions(m_file, QFileDevice::ReadOwner));
+                QVERIFY(QFile::setPermissions(m_file, was));
+            } else if (step == u"mine") {
+                g.change(QStringLiteral("x"));
+            } else if (step == u"write") {
+                g.write();
+            } else if (step == u"close") {
+                g.close();
+            } else if (step == u"reload") {
+                g.table.setFileName(QString());
+                QVERIFY(g.close());
+                g.table.setFileName(m_file);
+                QVERIFY(g.open());
+            }
+        }
+        QCOMPARE(readFile(m_file), fileAfter);
+        QCOMPARE(g.log.lines().size(), refusals);
+        for (const QString &line : g.log.lines()) {
+            QVERIFY2(line.contains(QStringLiteral("FileCreateError - Unable to create file \"%1\": Another program "
+                                                  "has changed it since it was read here")
+                                       .arg(m_file)),
+                qPrintable(line));
+        }
+        // A refused close keeps the table and its change.
+        if (steps.last() == u"close")
+            QCOMPARE(g.table.isOpen(), refusals > 0);
+        // A refused write replaces nothing, so it keeps no copy either.
+        if (refusals > 0 && !steps.contains(QStringLiteral("reload")) && !steps.startsWith(QStringLiteral("mine")))
+            QCOMPARE(copies().size(), copiesBefore);
     }
 
     void writeElsewhereIsNoRewrite()
@@ -202,6 +265,7 @@ private Q_SLOTS:
         Guarded discounts(m_file, FileGuard::Lock::No);
         QVERIFY(discounts.open());
         QVERIFY(!QFile::exists(m_file + QStringLiteral(".lock")));
+        discounts.change(QStringLiteral("x"));
         QVERIFY(discounts.close());
         QCOMPARE(copies().size(), 1);
     }

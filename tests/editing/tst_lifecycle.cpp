@@ -7,6 +7,7 @@
 #include "BillWorkspace.h"
 #include "FileBackups.h"
 #include "FileGuard.h"
+#include "SafeFile.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
@@ -325,13 +326,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(first, bills(2)));
         QVERIFY(writeFile(second, bills(3)));
         QVERIFY(p.lifecycle.openBills(first));
-        // Another program changes the open file; the table's content wins.
+        // Another program changes the open file; the table changed
+        // nothing, so what the other wrote stays.
         QVERIFY(writeFile(first, "mas,tartalom\r\n"));
 
         p.prompts.openFileNames = {second};
         p.lifecycle.openbtnClick();
         QCOMPARE(p.lines(), QStringList());
-        QCOMPARE(readFile(first), bills(2));
+        QCOMPARE(readFile(first), QByteArray("mas,tartalom\r\n"));
         QCOMPARE(p.workspace.statusBarPath(), second);
         QCOMPARE(p.lastDb(), second);
         QCOMPARE(p.workspace.ListChartSource1.size(), 3);
@@ -350,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(p.lines().size(), 1);
     }
 
-    void exitWritesBothTablesOrStaysOpen()
+    void exitWritesChangedTablesOrStaysOpen()
     {
         Program p;
         QVERIFY(writeFile(p.discounts(), kDiscounts));
@@ -358,19 +360,25 @@ private Q_SLOTS:
         p.lifecycle.FormShow();
         CsvTable &discounts = p.workspace.CSVData2();
 
-        // The bill file cannot be written: one line, both tables stay open.
+        // The bill file cannot be written and a deleted bill is not in it
+        // yet: one line at the exit, both tables stay open.
         QVERIFY(block(p.defaultBills()));
-        QVERIFY(!p.lifecycle.exit());
+        p.workspace.CsvData1().last();
+        p.workspace.CsvData1().remove();
         QCOMPARE(p.lines().size(), 1);
-        QVERIFY(p.lines().first().contains(QStringLiteral("FileCreateError")));
+        QVERIFY(!p.lifecycle.exit());
+        QCOMPARE(p.lines().size(), 2);
+        QVERIFY(p.lines().last().contains(QStringLiteral("FileCreateError")));
         QVERIFY(p.workspace.CsvData1().isOpen());
         QVERIFY(discounts.isOpen());
 
+        // The discount table changed nothing: what another program wrote
+        // into its file stays.
         QVERIFY(QDir(p.defaultBills()).removeRecursively());
         QVERIFY(writeFile(p.discounts(), "mas\r\n"));
         QVERIFY(p.lifecycle.exit());
-        QCOMPARE(readFile(p.defaultBills()), bills(2));
-        QCOMPARE(readFile(p.discounts()), kDiscounts);
+        QCOMPARE(readFile(p.defaultBills()), bills(1));
+        QCOMPARE(readFile(p.discounts()), QByteArray("mas\r\n"));
         QVERIFY(!p.workspace.CsvData1().isOpen());
         QVERIFY(!discounts.isOpen());
     }
@@ -406,6 +414,57 @@ private Q_SLOTS:
         QCOMPARE(discounts.recordNumber(), 1);
         QVERIFY(readFile(p.discounts()).startsWith("Kedvezmény éve,Kezdő dátum,Záró dátum,Mennyiség,Megjegyzés\r\n"));
         QVERIFY(readFile(p.discounts()).contains("\r\n2030,,,,\r\n"));
+    }
+
+    // The discount file is shared by every bill file and not locked: what
+    // another program (a second window, a hand edit) writes into it while
+    // this one has it open is never undone by this one.
+    void discountFileWrittenByAnotherProgram()
+    {
+        Program p;
+        QVERIFY(writeFile(p.discounts(), kDiscounts));
+        QVERIFY(writeFile(p.defaultBills(), bills(1)));
+        p.lifecycle.FormShow();
+        CsvTable &discounts = p.workspace.CSVData2();
+        const QByteArray theirs = kDiscounts + "2031,2031. 08. 01.,2032. 07. 31.,1000,\r\n";
+        SafeFile::write(p.discounts(), theirs);
+
+        // A change of this one's own is refused, with one line naming the file.
+        discounts.setRecordNumber(3);
+        discounts.edit();
+        discounts.fieldByName(QStringLiteral("Mennyiség")).setText(QStringLiteral("70000"));
+        p.workspace.pressNavigator2(BillWorkspace::NavButton::Post);
+        QCOMPARE(p.lines().size(), 1);
+        QVERIFY2(p.lines().first().contains(
+                     QStringLiteral("Unable to create file \"%1\": Another program has changed it").arg(p.discounts())),
+            qPrintable(p.lines().first()));
+        QCOMPARE(readFile(p.discounts()), theirs);
+
+        // Nor does the exit write it: the exit does not happen.
+        QVERIFY(!p.lifecycle.exit());
+        QCOMPARE(p.lines().size(), 2);
+        QCOMPARE(readFile(p.discounts()), theirs);
+        QVERIFY(discounts.isOpen());
+
+        // Reloading shows the other's row; the change made again is written
+        // beside it.
+        p.workspace.pressNavigator2(BillWorkspace::NavButton::Refresh);
+        QCOMPARE(p.lines().size(), 2);
+        QCOMPARE(discounts.recordCount(), 6);
+        discounts.setRecordNumber(3);
+        discounts.edit();
+        discounts.fieldByName(QStringLiteral("Mennyiség")).setText(QStringLiteral("70000"));
+        p.workspace.pressNavigator2(BillWorkspace::NavButton::Post);
+        QCOMPARE(p.lines().size(), 2);
+        QVERIFY(readFile(p.discounts()).contains("2024,2024. 08. 01.,2025. 07. 31.,70000,\r\n"));
+        QVERIFY(readFile(p.discounts()).contains("\r\n2031,"));
+
+        // With nothing of its own left to write, the exit leaves the file
+        // as the other program wrote it last.
+        QVERIFY(writeFile(p.discounts(), theirs));
+        QVERIFY(p.lifecycle.exit());
+        QCOMPARE(readFile(p.discounts()), theirs);
+        QCOMPARE(p.lines().size(), 2);
     }
 
     void discountEditAndDelete()

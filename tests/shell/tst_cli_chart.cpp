@@ -93,8 +93,9 @@ private Q_SLOTS:
         }
     }
 
-    // Closed as the exit button closes it: the file is written back whole.
-    void writesTheFileBack()
+    // Closed as the exit button closes it: nothing was changed, so nothing
+    // is written.
+    void leavesTheFileAsItIs()
     {
         const QString file = m_dir.filePath(QStringLiteral("vissza.csv"));
         const QByteArray content = BillFiles::content({chartBill(QStringLiteral("2024. 01. 01."), "1", "1", "1")});
@@ -105,7 +106,7 @@ private Q_SLOTS:
         const CliResult result = run({QStringLiteral("chart"), file});
 
         QCOMPARE(result.status, 0);
-        QCOMPARE(readFile(file), content);
+        QCOMPARE(readFile(file), withLf);
         QVERIFY(!QFileInfo::exists(file + u'x'));
     }
 

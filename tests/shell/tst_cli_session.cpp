@@ -119,9 +119,10 @@ private Q_SLOTS:
         QCOMPARE(workspace.statusBarPath(), first);
         QCOMPARE(workspace.ListChartSource1.size(), 1);
 
-        // Switching files writes the one that was open back first.
+        // Switching files leaves the one that was open as it is: nothing
+        // of it was changed.
         QVERIFY(session.openBills(second));
-        QCOMPARE(readFile(first), firstContent);
+        QCOMPARE(readFile(first), withLf(firstContent));
         QCOMPARE(workspace.CsvData1().fileName(), second);
         QCOMPARE(workspace.statusBarPath(), second);
         QCOMPARE(workspace.ListChartSource2.size(), 2);
@@ -153,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(workspace.ListChartSource1.size(), 1);
     }
 
-    void exitWritesBothTablesBack()
+    // Tables whose rows were not changed write nothing at the end.
+    void exitWritesUnchangedTablesNot()
     {
         const QString bills = path(QStringLiteral("kilep.csv"));
         const QString discounts = path(QStringLiteral("kilep-gaz.csv"));
@@ -169,8 +171,8 @@ private Q_SLOTS:
 
         QVERIFY(!session.workspace().CsvData1().isOpen());
         QVERIFY(!session.workspace().CSVData2().isOpen());
-        QCOMPARE(readFile(bills), billContent);
-        QCOMPARE(readFile(discounts), kDiscounts);
+        QCOMPARE(readFile(bills), withLf(billContent));
+        QCOMPARE(readFile(discounts), withLf(kDiscounts));
         QCOMPARE(session.errorLineCount(), 0);
     }
 
@@ -184,25 +186,32 @@ private Q_SLOTS:
             CliSession session(m_context);
             QVERIFY(session.openDiscounts(discounts));
             QVERIFY(session.openBills(bills));
-            // A folder where the bill file goes: no write can replace it.
+            // A folder where the bill file goes: no write can replace it,
+            // and a change is left that the file has not got.
             QVERIFY(QFile::remove(bills) && QDir().mkdir(bills));
+            CsvTable &table = session.workspace().CsvData1();
+            table.edit();
+            table.setFieldText(table.findField(BillFields::Megjegyzes), QStringLiteral("nincs kiírva"));
+            table.post();
+            QCOMPARE(errLines().size(), 1);
 
             QVERIFY(!session.exit());
 
             const QStringList lines = errLines();
-            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines.size(), 2);
             QVERIFY2(
-                lines.first().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(bills)),
-                qPrintable(lines.first()));
-            QCOMPARE(session.errorLineCount(), 1);
+                lines.last().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(bills)),
+                qPrintable(lines.last()));
+            QCOMPARE(session.errorLineCount(), 2);
             QVERIFY(session.workspace().CsvData1().isOpen());
             QVERIFY(session.workspace().CSVData2().isOpen());
             QCOMPARE(readFile(discounts), withLf(kDiscounts));
             QVERIFY(QDir(bills).removeRecursively());
         }
-        // Ending the session closes what is still open, as ending the program does.
-        QCOMPARE(readFile(discounts), kDiscounts);
-        QVERIFY(QFileInfo(bills).isFile());
+        // Ending the session closes what is still open, as ending the
+        // program does: the change is written, the unchanged table is not.
+        QCOMPARE(readFile(discounts), withLf(kDiscounts));
+        QVERIFY(readFile(bills).contains("nincs kiírva"));
     }
 
     void nobodyToAsk()

@@ -71,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(FileBackups::list(file).size(), 1);
         QCOMPARE(readFile(FileBackups::list(file).first()), before);
     }
+
+    // The chart changes no bill, so it writes nothing and reports no failed
+    // write where nothing can be written.
+    void chartInAReadOnlyFolderReportsNothing()
+    {
+        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv, no folder is unwritable");
+        const QString folder = m_dir.filePath(QStringLiteral("olvasni"));
+        const QString file = folder + QStringLiteral("/szamla.csv");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"), file));
+        const QByteArray before = readFile(file);
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+            | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), readable | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, readable));
+
+        QProcess *chart = run({QStringLiteral("chart"), file}, true);
+        const QString err = QString::fromUtf8(chart->readAllStandardError());
+        QVERIFY(QFile::setPermissions(folder, readable | QFileDevice::WriteOwner));
+        QVERIFY2(!err.contains(QStringLiteral("FileCreateError")), qPrintable(err));
+        QCOMPARE(readFile(file), before);
+    }
 };
 
 QTEST_MAIN(TestCliUnwritable)

@@ -653,21 +653,22 @@ private Q_SLOTS:
         QCOMPARE(w.logLines(), QStringList());
     }
 
-    void exitWritesBothTables_data()
+    void exitLeavesWhatOthersWrote_data()
     {
         QTest::addColumn<bool>("closeBox");
         QTest::newRow("exit button") << false;
         QTest::newRow("close box") << true;
     }
 
-    void exitWritesBothTables()
+    void exitLeavesWhatOthersWrote()
     {
         QFETCH(bool, closeBox);
         Window w;
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         QVERIFY(writeFile(w.bills(), monthlyBills(2)));
         w.start();
-        // Another program rewrote both files; the tables are written back.
+        // Another program rewrote both files; the window changed nothing,
+        // so it writes nothing over them.
         QVERIFY(writeFile(w.bills(), "mas\r\n"));
         QVERIFY(writeFile(w.discounts(), "mas\r\n"));
         if (closeBox)
@@ -675,8 +676,8 @@ private Q_SLOTS:
         else
             QTest::mouseClick(w.frm->closebtn, Qt::LeftButton);
         QVERIFY(!w.frm->isVisible());
-        QCOMPARE(readFile(w.bills()), monthlyBills(2));
-        QCOMPARE(readFile(w.discounts()), kDiscounts);
+        QCOMPARE(readFile(w.bills()), QByteArray("mas\r\n"));
+        QCOMPARE(readFile(w.discounts()), QByteArray("mas\r\n"));
     }
 
     void failingWriteAtExitKeepsTheWindowOpen()
@@ -686,15 +687,19 @@ private Q_SLOTS:
         w.start();
         QFile::remove(w.bills());
         QVERIFY(QDir().mkpath(w.bills()));
+        // A change the file could not take is left to write at the exit.
+        w.table().last();
+        w.table().remove();
+        QCOMPARE(w.logLines().size(), 1);
         QTest::mouseClick(w.frm->closebtn, Qt::LeftButton);
         QVERIFY(w.frm->isVisible());
         QVERIFY(!w.frm->close());
-        QCOMPARE(w.logLines().size(), 2);
-        QVERIFY(w.logLines().first().contains(QStringLiteral("FileCreateError")));
+        QCOMPARE(w.logLines().size(), 3);
+        QVERIFY(w.logLines().last().contains(QStringLiteral("FileCreateError")));
         QVERIFY(w.table().isOpen());
         QVERIFY(QDir(w.bills()).removeRecursively());
         QVERIFY(w.frm->close());
-        QCOMPARE(readFile(w.bills()), monthlyBills(2));
+        QCOMPARE(readFile(w.bills()), monthlyBills(1));
     }
 
     void discountGridAddsAtTheEnd()
