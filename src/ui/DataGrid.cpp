@@ -138,10 +138,9 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     followTable(m_model.table().currentRow());
 }
 
-void DataGrid::run(const std::function<void()> &handler)
+void DataGrid::tell(void (DataGrid::*signal)())
 {
-    if (handler)
-        UiGuard::toErrorLog(m_errorlog, handler);
+    UiGuard::toErrorLog(m_errorlog, [&] { (this->*signal)(); });
 }
 
 void DataGrid::setStartingWidths(const QList<int> &widths)
@@ -207,7 +206,7 @@ void DataGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     UiGuard::quietly([&] { QTableView::mouseReleaseEvent(event); });
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        run(onCellClick);
+        tell(&DataGrid::cellClicked);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -216,7 +215,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
         UiGuard::quietly([&] { QTableView::mouseDoubleClickEvent(event); });
         return;
     }
-    run(onDoubleClick);
+    tell(&DataGrid::cellDoubleClicked);
 }
 
 bool DataGrid::handleTableKey(QKeyEvent *event)
@@ -252,7 +251,7 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    run(onKeyDown);
+    tell(&DataGrid::keyGoingDown);
     m_userMoving = true;
     UiGuard::quietly([&] {
         if (leavesTheGrid(event))
@@ -275,7 +274,7 @@ bool DataGrid::leavesTheGrid(const QKeyEvent *event)
 void DataGrid::keyReleaseEvent(QKeyEvent *event)
 {
     UiGuard::quietly([&] { QTableView::keyReleaseEvent(event); });
-    run(onKeyUp);
+    tell(&DataGrid::keyReleased);
 }
 
 void DataGrid::wheelEvent(QWheelEvent *event)
@@ -288,7 +287,7 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     // A notch moves the current record, as in a data-bound grid, rather
     // than scrolling the view.
     const bool towardsUser = steps < 0;
-    run(towardsUser ? onWheelDown : onWheelUp);
+    tell(towardsUser ? &DataGrid::wheelTurnedDown : &DataGrid::wheelTurnedUp);
     const int row = m_model.table().currentRow() + (towardsUser ? 1 : -1);
     if (row >= 0 && row < m_model.rowCount())
         m_model.moveToRow(row);
@@ -297,8 +296,7 @@ void DataGrid::wheelEvent(QWheelEvent *event)
 
 void DataGrid::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (onContextMenu)
-        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(event->globalPos()); });
+    UiGuard::toErrorLog(m_errorlog, [&] { Q_EMIT contextMenuAsked(event->globalPos()); });
 }
 
 bool DataGrid::textOverflows(const QModelIndex &index) const
