@@ -37,8 +37,7 @@ void BillWorkspace::setSettings(std::unique_ptr<IniFile> settings)
 void BillWorkspace::setStatusBarPath(const QString &path)
 {
     m_statusBarPath = path;
-    if (statusBarChanged)
-        statusBarChanged();
+    Q_EMIT m_notifier.statusBarChanged();
 }
 
 bool BillWorkspace::namesBill(int record) const
@@ -253,8 +252,7 @@ void BillWorkspace::MenuItem1Click()
 void BillWorkspace::refreshchart()
 {
     m_errorlog.guard([this] { ChartBuilder::rebuild(m_bills, ListChartSource1, ListChartSource2); });
-    if (chartChanged)
-        chartChanged();
+    Q_EMIT m_notifier.chartChanged();
 }
 
 void BillWorkspace::MenuItem2Click()

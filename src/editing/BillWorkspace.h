@@ -7,10 +7,10 @@
 #include "IniFile.h"
 #include "LocaleForms.h"
 #include "UserPrompts.h"
+#include "WorkspaceNotifier.h"
 
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 // What the main window owns for its whole run, without any widget: the bill
@@ -98,10 +98,8 @@ public:
     // Whether a record number names a bill of CsvData1 (1 to the bill count).
     bool namesBill(int record) const;
 
-    // Called after every chart rebuild (the window redraws the chart) and
-    // after every status bar change.
-    std::function<void()> chartChanged;
-    std::function<void()> statusBarChanged;
+    // Tells the views of every chart rebuild and status bar change.
+    WorkspaceNotifier &notifier() { return m_notifier; }
 
 private:
     LocaleForms m_forms;
@@ -113,6 +111,7 @@ private:
     FileGuard m_discountGuard;
     std::unique_ptr<IniFile> m_settings;
     QString m_statusBarPath;
+    WorkspaceNotifier m_notifier;
     // Whether the closed-bill guard refused the latest store.
     bool m_storeRefused = false;
 

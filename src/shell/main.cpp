@@ -51,14 +51,14 @@ int main(int argc, char *argv[])
     NetworkHttpGet http;
     BusyWindow busy;
     const FeedbackMail feedback(BuildSettings::feedbackMail());
-    mainfrm.updateCheck = [&] {
+    QObject::connect(&mainfrm, &Tmainfrm::updateCheckRequested, &mainfrm, [&] {
         UpdateCheck check(
             mainfrm.workspace(), programFolder, mainfrm.version->text(), http, BuildSettings::updateUrl());
         check.beginBusy = [&] { busy.begin(); };
         check.endBusy = [&] { busy.end(); };
         check.closebtn1Click();
-    };
-    mainfrm.feedbackMail = [&] { feedback.closebtn2Click(); };
+    });
+    QObject::connect(&mainfrm, &Tmainfrm::feedbackMailRequested, &mainfrm, [&] { feedback.closebtn2Click(); });
     FirstPaintProbe::watchIfAsked(&mainfrm);
     mainfrm.show();
     return app.exec();

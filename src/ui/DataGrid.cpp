@@ -140,10 +140,9 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     followTable(m_model.table().currentRow());
 }
 
-void DataGrid::run(const std::function<void()> &handler)
+void DataGrid::tell(void (DataGrid::*signal)())
 {
-    if (handler)
-        UiGuard::toErrorLog(m_errorlog, handler);
+    UiGuard::toErrorLog(m_errorlog, [&] { (this->*signal)(); });
 }
 
 void DataGrid::setStartingWidths(const QList<int> &widths)
@@ -223,7 +222,7 @@ void DataGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     UiGuard::quietly([&] { QTableView::mouseReleaseEvent(event); });
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        run(onCellClick);
+        tell(&DataGrid::cellClicked);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -232,7 +231,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
         UiGuard::quietly([&] { QTableView::mouseDoubleClickEvent(event); });
         return;
     }
-    run(onDoubleClick);
+    tell(&DataGrid::cellDoubleClicked);
 }
 
 bool DataGrid::handleTableKey(QKeyEvent *event)
@@ -274,7 +273,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         contextMenuEvent(&menu);
         return;
     }
-    run(onKeyDown);
+    tell(&DataGrid::keyGoingDown);
     UiGuard::quietly([&] {
         if (leavesTheGrid(event)) {
             QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
@@ -301,7 +300,7 @@ bool DataGrid::leavesTheGrid(const QKeyEvent *event)
 void DataGrid::keyReleaseEvent(QKeyEvent *event)
 {
     UiGuard::quietly([&] { QTableView::keyReleaseEvent(event); });
-    run(onKeyUp);
+    tell(&DataGrid::keyReleased);
 }
 
 void DataGrid::wheelEvent(QWheelEvent *event)
@@ -314,7 +313,7 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     // A notch moves the current record, as in a data-bound grid, rather
     // than scrolling the view.
     const bool towardsUser = steps < 0;
-    run(towardsUser ? onWheelDown : onWheelUp);
+    tell(towardsUser ? &DataGrid::wheelTurnedDown : &DataGrid::wheelTurnedUp);
     const int row = m_model.table().currentRow() + (towardsUser ? 1 : -1);
     if (row >= 0 && row < m_model.rowCount())
         m_model.moveToRow(row);
@@ -333,8 +332,7 @@ void DataGrid::contextMenuEvent(QContextMenuEvent *event)
     // the pointer happens to rest.
     const QPoint at
         = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(menuPoint()) : event->globalPos();
-    if (onContextMenu)
-        UiGuard::toErrorLog(m_errorlog, [&] { onContextMenu(at); });
+    UiGuard::toErrorLog(m_errorlog, [&] { Q_EMIT contextMenuAsked(at); });
 }
 
 bool DataGrid::textOverflows(const QModelIndex &index) const

@@ -3,7 +3,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <functional>
 
 class CsvTableModel;
 class ErrorLog;
@@ -42,18 +41,6 @@ public:
 
     CsvTableModel &tableModel() const { return m_model; }
 
-    // The grid's handlers, run at the moments a data-bound grid runs them:
-    // cell click after the click moved the selection, key down before the
-    // grid acts on the key, key up after, a wheel notch before the grid
-    // moves one record.
-    std::function<void()> onCellClick;
-    std::function<void()> onKeyDown;
-    std::function<void()> onKeyUp;
-    std::function<void()> onWheelDown;
-    std::function<void()> onWheelUp;
-    std::function<void()> onDoubleClick;
-    std::function<void(const QPoint &globalPos)> onContextMenu;
-
     // Starting widths, then fitted to the titles and a bounded sample of rows;
     // a grid out of sight fits them when it is shown.
     void setStartingWidths(const QList<int> &widths);
@@ -61,6 +48,19 @@ public:
 
     // Whether a cell's text is wider than its column, so the hint shows it.
     bool textOverflows(const QModelIndex &index) const;
+
+Q_SIGNALS:
+    // Sent at the moments a data-bound grid runs its handlers: a cell click
+    // after the click moved the selection, key down before the grid acts on
+    // the key, key up after, a wheel notch before the grid moves one record.
+    // A listener's error becomes a line of the message list.
+    void cellClicked();
+    void keyGoingDown();
+    void keyReleased();
+    void wheelTurnedDown();
+    void wheelTurnedUp();
+    void cellDoubleClicked();
+    void contextMenuAsked(const QPoint &globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -81,7 +81,7 @@ private:
     void userMovedTo(const QModelIndex &current);
     void finishUserMove();
     bool handleTableKey(QKeyEvent *event);
-    void run(const std::function<void()> &handler);
+    void tell(void (DataGrid::*signal)());
 
     CsvTableModel &m_model;
     UserPrompts &m_prompts;

@@ -191,11 +191,11 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
 
     // The chart and the summary are drawn when they can be seen: with a long
     // bill file drawing takes a while, and every store rebuilds the point lists.
-    m_workspace.chartChanged = [this] {
+    connect(&m_workspace.notifier(), &WorkspaceNotifier::chartChanged, this, [this] {
         m_chartStale = true;
         m_summaryStale = true;
         redrawShownTab();
-    };
+    });
     // The summary reads the discount table too, and a deleted bill does not
     // rebuild the chart. Both tables are edited on other tabs, so marking the
     // summary is enough: it is rebuilt when its tab is shown.
@@ -208,7 +208,8 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     m_billObserver = m_workspace.CsvData1().observe(summaryReads, CsvTable::WalkRows::Skipped);
     m_discountObserver = m_workspace.CSVData2().observe(summaryReads, CsvTable::WalkRows::Skipped);
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tmainfrm::redrawShownTab);
-    m_workspace.statusBarChanged = [this] { statusPanel->setText(m_workspace.statusBarPath()); };
+    connect(&m_workspace.notifier(), &WorkspaceNotifier::statusBarChanged, this,
+        [this] { statusPanel->setText(m_workspace.statusBarPath()); });
     connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
     connect(&m_workspace.errorlog(), &ErrorLog::cleared, errorlog, &QPlainTextEdit::clear);
 
@@ -219,12 +220,7 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     m_manualDialog = new Tmanualfrm(m_workspace, this);
 }
 
-Tmainfrm::~Tmainfrm()
-{
-    // The views go before the workspace closes the tables.
-    m_workspace.chartChanged = nullptr;
-    m_workspace.statusBarChanged = nullptr;
-}
+Tmainfrm::~Tmainfrm() = default;
 
 void Tmainfrm::buildTopPanel()
 {
@@ -402,13 +398,13 @@ void Tmainfrm::fillBillTab()
     grid1->setAccessibleDescription(grid1->objectName());
     grid1->setStartingWidths(startingWidths());
     panel->place(grid1, QRect(8, 40, 1182, 317), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    grid1->onCellClick = [this] { grid1CellClick(); };
-    grid1->onKeyDown = [this] { grid1KeyDown(); };
-    grid1->onKeyUp = [this] { grid1KeyUp(); };
-    grid1->onWheelDown = [this] { grid1MouseWheelDown(); };
-    grid1->onWheelUp = [this] { grid1MouseWheelUp(); };
-    grid1->onDoubleClick = [this] { grid1DblClick(); };
-    grid1->onContextMenu = [this](const QPoint &at) { szamlamenu->popup(at); };
+    connect(grid1, &DataGrid::cellClicked, this, &Tmainfrm::grid1CellClick);
+    connect(grid1, &DataGrid::keyGoingDown, this, &Tmainfrm::grid1KeyDown);
+    connect(grid1, &DataGrid::keyReleased, this, &Tmainfrm::grid1KeyUp);
+    connect(grid1, &DataGrid::wheelTurnedDown, this, &Tmainfrm::grid1MouseWheelDown);
+    connect(grid1, &DataGrid::wheelTurnedUp, this, &Tmainfrm::grid1MouseWheelUp);
+    connect(grid1, &DataGrid::cellDoubleClicked, this, &Tmainfrm::grid1DblClick);
+    connect(grid1, &DataGrid::contextMenuAsked, szamlamenu, [this](const QPoint &at) { szamlamenu->popup(at); });
 
     connect(navigator1, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
         UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator1(button); });
@@ -644,18 +640,12 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
 
 void Tmainfrm::closebtn1Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        if (updateCheck)
-            updateCheck();
-    });
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { Q_EMIT updateCheckRequested(); });
 }
 
 void Tmainfrm::closebtn2Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        if (feedbackMail)
-            feedbackMail();
-    });
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { Q_EMIT feedbackMailRequested(); });
 }
 
 // ---- the bill grid's popup menu and button ----------------------------------

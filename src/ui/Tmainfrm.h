@@ -61,10 +61,6 @@ public:
     SplitHelper *splitHelper();
     ConsumptionChart *Chart1();
     YearSummaryView *summaryView();
-    // The update check and the feedback mail live in the shell above.
-    std::function<void()> updateCheck;
-    std::function<void()> feedbackMail;
-
     // The 18 lines of the usage guide.
     static const QStringList &usageGuide();
 
@@ -91,6 +87,12 @@ public:
     QLabel *statusPanel;
     QMenu *szamlamenu;
     QMenu *errormenu;
+
+Q_SIGNALS:
+    // The update check and the feedback mail live in the shell above; a
+    // listener's error becomes a line of the message list.
+    void updateCheckRequested();
+    void feedbackMailRequested();
 
 public Q_SLOTS:
     void FormCreate();

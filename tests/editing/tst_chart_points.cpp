@@ -118,14 +118,13 @@ void TestChartPoints::rebuild()
     QFETCH(int, expectedCurrent);
 
     WorkspaceFixture f;
-    int redraws = 0;
-    f.workspace.chartChanged = [&redraws] { ++redraws; };
+    QSignalSpy redraws(&f.workspace.notifier(), &WorkspaceNotifier::chartChanged);
     QVERIFY(f.open(bills));
 
     QCOMPARE(bars(f.workspace.ListChartSource1), expectedBars);
     QCOMPARE(linePoints(f.workspace.ListChartSource2), expectedLine);
     QCOMPARE(f.bills().recordNumber(), expectedCurrent);
-    QCOMPARE(redraws, 1);
+    QCOMPARE(redraws.count(), 1);
     if (errorEnd.isEmpty()) {
         QCOMPARE(f.lines(), QStringList());
     } else {

@@ -42,8 +42,8 @@ struct ChartFixture {
 
     ChartFixture()
     {
-        f.workspace.chartChanged
-            = [this] { chart.setPoints(f.workspace.ListChartSource1, f.workspace.ListChartSource2); };
+        QObject::connect(&f.workspace.notifier(), &WorkspaceNotifier::chartChanged, &chart,
+            [this] { chart.setPoints(f.workspace.ListChartSource1, f.workspace.ListChartSource2); });
         chart.resize(1198, 365);
         chart.show();
         settle();

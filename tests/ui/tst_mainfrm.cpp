@@ -424,8 +424,10 @@ private Q_SLOTS:
         w.start();
         DataGrid *grid = w.frm->grid1();
         QCOMPARE(w.ws().selectedrec, 0);
+        QSignalSpy clicks(grid, &DataGrid::cellClicked);
 
         w.clickCell(grid, 4, 2);
+        QCOMPARE(clicks.count(), 1);
         QCOMPARE(w.ws().selectedrec, 5);
         QCOMPARE(w.table().recordNumber(), 5);
 
@@ -918,6 +920,29 @@ private Q_SLOTS:
         QCOMPARE(w.table().state(), CsvTable::State::Browse);
         QCOMPARE(w.table().recordNumber(), 2);
         QCOMPARE(w.frm->manualfrm()->windowTitle(), QStringLiteral("Manuális adatbevitel"));
+    }
+
+    // The two buttons that reach outside the program only ask the shell.
+    void outsideButtonsAskTheShell_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("Frissítések keresése") << QStringLiteral("closebtn1") << true;
+        QTest::newRow("Visszajelzés küldése") << QStringLiteral("closebtn2") << false;
+    }
+
+    void outsideButtonsAskTheShell()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, update);
+        Window w;
+        w.start();
+        QSignalSpy updates(w.frm.get(), &Tmainfrm::updateCheckRequested);
+        QSignalSpy mails(w.frm.get(), &Tmainfrm::feedbackMailRequested);
+        QTest::mouseClick(w.frm->findChild<QToolButton *>(button), Qt::LeftButton);
+        QCOMPARE(updates.count(), update ? 1 : 0);
+        QCOMPARE(mails.count(), update ? 0 : 1);
+        QCOMPARE(w.logLines(), QStringList());
     }
 
     void errorListIsClearedOnlyByItsMenu()
