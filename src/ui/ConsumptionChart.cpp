@@ -183,7 +183,8 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
 
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("Chart1"));
-    m_view->setAccessibleName(QStringLiteral("Chart1"));
+    m_view->setAccessibleName(QStringLiteral("Grafikon"));
+    m_view->setAccessibleDescription(m_view->objectName());
     m_view->setRenderHint(QPainter::Antialiasing);
     // A scene rectangle of its own: otherwise the scene measures all its
     // items after every change, which a long bill file makes crawl.

@@ -31,18 +31,20 @@ QLabel *addLabel(QWidget *client, const char *name, const QString &text, int lef
     return label;
 }
 
-// Named boxes carry their name for screen readers too: they have no caption.
-template<typename Box> Box *named(Box *box, const char *name, const QRect &geometry)
+// The boxes have no caption of their own: a screen reader hears what the
+// labels around them say, and tools find them by their object name.
+template<typename Box> Box *named(Box *box, const char *name, const QString &spoken, const QRect &geometry)
 {
     box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(box->objectName());
+    box->setAccessibleName(spoken);
+    box->setAccessibleDescription(box->objectName());
     box->setGeometry(geometry);
     return box;
 }
 
-QLineEdit *addBox(QWidget *client, const char *name, const QRect &geometry)
+QLineEdit *addBox(QWidget *client, const char *name, const QString &spoken, const QRect &geometry)
 {
-    auto *box = named(new QLineEdit(QStringLiteral("0"), client), name, geometry);
+    auto *box = named(new QLineEdit(QStringLiteral("0"), client), name, spoken, geometry);
     box->setAlignment(Qt::AlignCenter);
     return box;
 }
@@ -65,27 +67,27 @@ SplitHelper::SplitHelper(const LocaleForms &forms, UserPrompts &prompts, QWidget
     // column moves right by as much, still clear of the boxes beside it.
     const QDate start(2023, 8, 22);
     const int wider = std::clamp(DatePicker(forms.shortDateFormat(), start).sizeHint().width() - pickerWidth, 0, 40);
-    auto addPicker = [&](const char *name, int left, int top) {
-        return named(
-            new DatePicker(forms.shortDateFormat(), start, client), name, QRect(left, top, pickerWidth + wider, 23));
+    auto addPicker = [&](const char *name, const QString &spoken, int left, int top) {
+        return named(new DatePicker(forms.shortDateFormat(), start, client), name, spoken,
+            QRect(left, top, pickerWidth + wider, 23));
     };
 
     // Created in the order the keyboard should visit them.
     addLabel(client, "Label3", QStringLiteral("Első időszak"), 15, 2);
     addLabel(client, "Label5", QStringLiteral("-tól"), 32, 23);
-    m_date1 = addPicker("date1", 64, 22);
+    m_date1 = addPicker("date1", QStringLiteral("Első időszak kezdete"), 64, 22);
     addLabel(client, "Label6", QStringLiteral("-ig"), 168 + wider, 26);
-    m_date2 = addPicker("date2", 197 + wider, 22);
+    m_date2 = addPicker("date2", QStringLiteral("Első időszak vége"), 197 + wider, 22);
     addLabel(client, "Label4", QStringLiteral("Második időszak"), 17, 52);
     addLabel(client, "Label7", QStringLiteral("-tól"), 32, 72);
-    m_date3 = addPicker("date3", 64, 72);
+    m_date3 = addPicker("date3", QStringLiteral("Második időszak kezdete"), 64, 72);
     addLabel(client, "Label8", QStringLiteral("-ig"), 168 + wider, 72);
-    m_date4 = addPicker("date4", 197 + wider, 72);
+    m_date4 = addPicker("date4", QStringLiteral("Második időszak vége"), 197 + wider, 72);
     addLabel(client, "Label9", QStringLiteral("Kimaradt napok száma"), 301, 2);
-    m_day1 = addBox(client, "day1", QRect(360, 22, 61, 23));
-    m_day2 = addBox(client, "day2", QRect(360, 72, 61, 23));
+    m_day1 = addBox(client, "day1", QStringLiteral("Első időszak kimaradt napjainak száma"), QRect(360, 22, 61, 23));
+    m_day2 = addBox(client, "day2", QStringLiteral("Második időszak kimaradt napjainak száma"), QRect(360, 72, 61, 23));
     addLabel(client, "Label10", QStringLiteral("Átalány mennyiség"), 16, 111);
-    m_q0 = addBox(client, "q0", QRect(64, 128, 79, 23));
+    m_q0 = addBox(client, "q0", QStringLiteral("Átalány mennyiség"), QRect(64, 128, 79, 23));
 
     auto *calcbtn = new QToolButton(client);
     calcbtn->setObjectName(QStringLiteral("calcbtn"));
@@ -100,8 +102,8 @@ SplitHelper::SplitHelper(const LocaleForms &forms, UserPrompts &prompts, QWidget
     // Read-only rather than disabled: the results stay reachable with the
     // keyboard and can be copied. The window's colour behind them says they
     // take no typing.
-    m_q1 = addBox(client, "q1", QRect(448, 22, 61, 23));
-    m_q2 = addBox(client, "q2", QRect(448, 72, 61, 23));
+    m_q1 = addBox(client, "q1", QStringLiteral("Eredmény, első időszak"), QRect(448, 22, 61, 23));
+    m_q2 = addBox(client, "q2", QStringLiteral("Eredmény, második időszak"), QRect(448, 72, 61, 23));
     for (QLineEdit *result : {m_q1, m_q2}) {
         result->setReadOnly(true);
         QPalette palette = result->palette();

@@ -272,7 +272,8 @@ void Tmainfrm::buildAboutTab()
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignRight | Qt::AlignTop);
     version->setEnabled(false);
-    version->setAccessibleName(QStringLiteral("version"));
+    // Read out as it is shown; tools find it by its object name.
+    version->setAccessibleDescription(version->objectName());
     panel->place(version, QRect(1190 - 120, 8, 120, 20), Qt::TopEdge | Qt::RightEdge);
     description = new QPlainTextEdit;
     description->setObjectName(QStringLiteral("description"));
@@ -280,6 +281,7 @@ void Tmainfrm::buildAboutTab()
     description->setReadOnly(true);
     description->setPlainText(usageGuide().join(u'\n'));
     description->setAccessibleName(usageGuide().first());
+    description->setAccessibleDescription(description->objectName());
     QPalette grey = description->palette();
     grey.setColor(QPalette::Text, grey.color(QPalette::Disabled, QPalette::Text));
     grey.setColor(QPalette::Base, grey.color(QPalette::Window));
@@ -311,7 +313,8 @@ void Tmainfrm::fillDiscountTab()
 
     RecordNavigator *navigator2 = m_navigator2 = new RecordNavigator;
     navigator2->setObjectName(QStringLiteral("navigator2"));
-    navigator2->setAccessibleName(QStringLiteral("navigator2"));
+    navigator2->setAccessibleName(QStringLiteral("Kedvezmények navigátora"));
+    navigator2->setAccessibleDescription(navigator2->objectName());
     inside->place(navigator2, QRect(8, 0, 241, 25));
     QCheckBox *newplace1 = m_newplace1 = new QCheckBox(QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
     newplace1->setObjectName(QStringLiteral("newplace1"));
@@ -319,7 +322,8 @@ void Tmainfrm::fillDiscountTab()
     inside->place(newplace1, QRect(264, 4, 268, 21));
     DataGrid *grid2 = m_grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
     grid2->setObjectName(QStringLiteral("grid2"));
-    grid2->setAccessibleName(QStringLiteral("grid2"));
+    grid2->setAccessibleName(QStringLiteral("Kedvezményes mennyiségek"));
+    grid2->setAccessibleDescription(grid2->objectName());
     inside->place(grid2, QRect(8, 32, 520, 287), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
 
     connect(navigator2, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
@@ -347,7 +351,8 @@ void Tmainfrm::fillBillTab()
     auto *panel = static_cast<AnchoredPanel *>(tab1);
     RecordNavigator *navigator1 = m_navigator1 = new RecordNavigator;
     navigator1->setObjectName(QStringLiteral("navigator1"));
-    navigator1->setAccessibleName(QStringLiteral("navigator1"));
+    navigator1->setAccessibleName(QStringLiteral("Számlák navigátora"));
+    navigator1->setAccessibleDescription(navigator1->objectName());
     panel->place(navigator1, QRect(8, 5, 241, 25));
     QCheckBox *newplace = m_newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
     newplace->setObjectName(QStringLiteral("newplace"));
@@ -370,7 +375,9 @@ void Tmainfrm::fillBillTab()
         {m_DBText2, QStringLiteral("DBText2")}, {m_DBText3, QStringLiteral("DBText3")}};
     for (const auto &[label, name] : named) {
         label->setObjectName(name);
-        label->setAccessibleName(label->field());
+        // Read out as shown, the date or status itself; the field it shows
+        // and the object name tell tools which label it is.
+        label->setAccessibleDescription(name);
         label->setFont(labelFont());
         label->setStyleSheet(QStringLiteral("color: #800000;"));
         // Room for a whole date, so the labels do not jump as the bill changes.
@@ -391,7 +398,8 @@ void Tmainfrm::fillBillTab()
 
     DataGrid *grid1 = m_grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
     grid1->setObjectName(QStringLiteral("grid1"));
-    grid1->setAccessibleName(QStringLiteral("grid1"));
+    grid1->setAccessibleName(QStringLiteral("Számlák"));
+    grid1->setAccessibleDescription(grid1->objectName());
     grid1->setStartingWidths(startingWidths());
     panel->place(grid1, QRect(8, 40, 1182, 317), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     grid1->onCellClick = [this] { grid1CellClick(); };
@@ -456,7 +464,8 @@ void Tmainfrm::buildBottom()
     Splitter1->addWidget(PageControl1);
     errorlog = new QPlainTextEdit;
     errorlog->setObjectName(QStringLiteral("errorlog"));
-    errorlog->setAccessibleName(QStringLiteral("errorlog"));
+    errorlog->setAccessibleName(QStringLiteral("Üzenetek"));
+    errorlog->setAccessibleDescription(errorlog->objectName());
     errorlog->setReadOnly(true);
     errorlog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette red = errorlog->palette();

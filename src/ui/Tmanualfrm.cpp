@@ -77,6 +77,7 @@ QLabel *addLabel(QWidget *parent, const QString &caption, QWidget *buddy, const 
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setBuddy(buddy);
     buddy->setAccessibleName(caption);
+    buddy->setAccessibleDescription(buddy->objectName());
     return label;
 }
 

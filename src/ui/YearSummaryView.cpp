@@ -185,7 +185,8 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("summaryGrid"));
-    m_grid->setAccessibleName(QStringLiteral("summaryGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Összesítő táblázat"));
+    m_grid->setAccessibleDescription(m_grid->objectName());
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -215,7 +216,8 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
 
     m_view = new QChartView(m_chart);
     m_view->setObjectName(QStringLiteral("summaryChart"));
-    m_view->setAccessibleName(QStringLiteral("summaryChart"));
+    m_view->setAccessibleName(QStringLiteral("Összesítő grafikon"));
+    m_view->setAccessibleDescription(m_view->objectName());
     m_view->setRenderHint(QPainter::Antialiasing);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { UiGuard::quietly([this] { updateDateTicks(); }); });
 

@@ -16,6 +16,7 @@
 #include "YearSummaryView.h"
 #include <QDialog>
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarSet>
 #include <QChart>
@@ -211,14 +212,66 @@ private Q_SLOTS:
         QCOMPARE(frm.errormenu->actions().size(), 1);
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
-        for (const char *name : {"errorlog", "grid1", "grid2"})
-            QCOMPARE(frm.findChild<QWidget *>(name)->accessibleName(), QString::fromLatin1(name));
         QVERIFY(frm.errorlog->isReadOnly());
         QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QColor(Qt::red));
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->font().pixelSize(), 16);
         QVERIFY(frm.DBText1()->font().bold());
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+
+        QTest::newRow("version") << "version"
+                                 << "1.0.0.0";
+        QTest::newRow("description") << "description"
+                                     << "Használati leírás";
+        QTest::newRow("errorlog") << "errorlog"
+                                  << "Üzenetek";
+        QTest::newRow("grid1") << "grid1"
+                               << "Számlák";
+        QTest::newRow("grid2") << "grid2"
+                               << "Kedvezményes mennyiségek";
+        QTest::newRow("navigator1") << "navigator1"
+                                    << "Számlák navigátora";
+        QTest::newRow("navigator2") << "navigator2"
+                                    << "Kedvezmények navigátora";
+        QTest::newRow("DBText1") << "DBText1"
+                                 << "2024. 01. 01.";
+        QTest::newRow("DBText2") << "DBText2"
+                                 << "2024. 01. 28.";
+        QTest::newRow("Chart1") << "Chart1"
+                                << "Grafikon";
+        QTest::newRow("summaryGrid") << "summaryGrid"
+                                     << "Összesítő táblázat";
+        QTest::newRow("summaryChart") << "summaryChart"
+                                      << "Összesítő grafikon";
+    }
+
+    // What a screen reader says is what the user sees: a control's text, or
+    // for one without a caption a Hungarian name; its object name is in the
+    // description, where tools look for it.
+    void accessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(1)));
+        w.start();
+        w.frm->grid2();
+        w.frm->grid1();
+        w.frm->Chart1();
+        w.frm->summaryView();
+        QCoreApplication::processEvents();
+        QWidget *widget = w.frm->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), spoken);
+        QCOMPARE(iface->text(QAccessible::Description), name);
     }
 
     void firstStartInAnEmptyFolder()

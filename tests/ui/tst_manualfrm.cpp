@@ -214,6 +214,7 @@ void TestManualfrm::layout()
     QVERIFY((control->pos() - box.topLeft()).manhattanLength() <= 2);
     QCOMPARE(control->size(), box.size());
     QCOMPARE(control->accessibleName(), caption);
+    QCOMPARE(control->accessibleDescription(), name);
     QVERIFY(control->focusPolicy() & Qt::TabFocus);
 
     QLabel *label = nullptr;

@@ -153,9 +153,14 @@ void TestSplitHelper::groupBox()
 void TestSplitHelper::boxes()
 {
     HelperFixture f;
-    for (const char *name : {"day1", "day2", "q0", "q1", "q2"}) {
+    const QList<std::pair<const char *, QString>> spoken
+        = {{"day1", "Első időszak kimaradt napjainak száma"}, {"day2", "Második időszak kimaradt napjainak száma"},
+            {"q0", "Átalány mennyiség"}, {"q1", "Eredmény, első időszak"}, {"q2", "Eredmény, második időszak"}};
+    for (const auto &[name, heard] : spoken) {
         QLineEdit *box = f.box(name);
-        QCOMPARE(box->accessibleName(), QString::fromLatin1(name));
+        // Heard as the labels around it say; found by tools by its name.
+        QCOMPARE(box->accessibleName(), heard);
+        QCOMPARE(box->accessibleDescription(), QString::fromLatin1(name));
         QCOMPARE(box->alignment(), Qt::AlignCenter);
         const bool result = qstrcmp(name, "q1") == 0 || qstrcmp(name, "q2") == 0;
         QCOMPARE(box->isReadOnly(), result);
@@ -166,9 +171,12 @@ void TestSplitHelper::boxes()
     // moved right by as much as a date needed beyond the design's width.
     const int wider = f.picker(1)->width() - 79;
     QVERIFY(wider >= 0);
+    const QStringList pickerNames = {QStringLiteral("Első időszak kezdete"), QStringLiteral("Első időszak vége"),
+        QStringLiteral("Második időszak kezdete"), QStringLiteral("Második időszak vége")};
     for (int n = 1; n <= 4; ++n) {
         DatePicker *picker = f.picker(n);
-        QCOMPARE(picker->accessibleName(), QStringLiteral("date%1").arg(n));
+        QCOMPARE(picker->accessibleName(), pickerNames.at(n - 1));
+        QCOMPARE(picker->accessibleDescription(), QStringLiteral("date%1").arg(n));
         QCOMPARE(picker->size(), QSize(79 + wider, 23));
         QVERIFY(picker->sizeHint().width() <= picker->width());
         QCOMPARE(picker->pos(), QPoint(n % 2 ? 64 : 197 + wider, n <= 2 ? 22 : 72));
