@@ -3,9 +3,11 @@
 #include "AppError.h"
 #include "DatePicker.h"
 #include "FlatSplit.h"
+#include "ReadableColours.h"
 #include "UiGuard.h"
 #include "UserPrompts.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,9 +108,14 @@ SplitHelper::SplitHelper(const LocaleForms &forms, UserPrompts &prompts, QWidget
     m_q2 = addBox(client, "q2", QStringLiteral("Eredmény, második időszak"), QRect(448, 72, 61, 23));
     for (QLineEdit *result : {m_q1, m_q2}) {
         result->setReadOnly(true);
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        result->setPalette(palette);
+        // With the window's text colour too, which goes with its background.
+        ReadableColours::follow(result, [](QWidget *widget) {
+            const QPalette desktop = QApplication::palette(widget);
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Base, desktop.color(QPalette::Window));
+            palette.setColor(QPalette::Text, desktop.color(QPalette::WindowText));
+            widget->setPalette(palette);
+        });
     }
 
     auto *note = addLabel(client, "Label2",
