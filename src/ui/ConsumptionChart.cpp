@@ -32,6 +32,7 @@ public:
     PointLabel(const QString &text, QGraphicsItem *parent)
         : QGraphicsSimpleTextItem(text, parent)
     {
+        setBrush(QColor(Qt::black));
     }
 
     QRectF boundingRect() const override { return QGraphicsSimpleTextItem::boundingRect().adjusted(-3, -1, 3, 1); }

@@ -2,6 +2,7 @@
 
 #include "BillFields.h"
 #include "ErrorLog.h"
+#include "ReadableColours.h"
 #include "UiGuard.h"
 
 #include <QFont>
@@ -9,6 +10,7 @@
 
 const QColor CsvTableModel::kProtected(255, 255, 128);
 const QColor CsvTableModel::kClosed(192, 220, 192);
+const QColor CsvTableModel::kPayable = ReadableColours::on(QColor(Qt::red), CsvTableModel::kProtected);
 
 CsvTableModel::CsvTableModel(CsvTable &table, ErrorLog &errorlog, ResolvedColumns columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -160,10 +162,14 @@ QVariant CsvTableModel::data(const QModelIndex &index, int role) const
                 result = kProtected;
             break;
         case Qt::ForegroundRole:
+            // The yellow and the green do not follow the palette, so neither
+            // does the text on them: a dark desktop's light text would vanish.
             if (isClosedRow(index.row()))
                 result = QColor(Qt::black);
             else if (column.redBold)
-                result = QColor(Qt::red);
+                result = kPayable;
+            else if (column.cell == GridColumn::Cell::Protected)
+                result = QColor(Qt::black);
             break;
         case Qt::FontRole:
             if (column.redBold) {

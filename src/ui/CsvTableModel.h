@@ -18,6 +18,8 @@ class CsvTableModel : public QAbstractTableModel {
 public:
     static const QColor kProtected; // #FFFF80
     static const QColor kClosed; // #C0DCC0
+    // "Fizetendő" in red, as dark a red as reading it on the yellow takes.
+    static const QColor kPayable;
 
     // With columns: the bill grid's fixed columns; without: every field of
     // the file. Errors of edits and moves become lines in errorlog.

@@ -3,9 +3,11 @@
 #include "AppError.h"
 #include "DatePicker.h"
 #include "FlatSplit.h"
+#include "ReadableColours.h"
 #include "UiGuard.h"
 #include "UserPrompts.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,8 +87,7 @@ SplitHelper::SplitHelper(const LocaleForms &forms, UserPrompts &prompts, QWidget
     m_date4 = addPicker("date4", QStringLiteral("Második időszak vége"), 197 + wider, 72);
     addLabel(client, "Label9", QStringLiteral("Kimaradt napok száma"), 301, 2);
     m_day1 = addBox(client, "day1", QStringLiteral("Első időszak kimaradt napjainak száma"), QRect(360, 22, 61, 23));
-    m_day2
-        = addBox(client, "day2", QStringLiteral("Második időszak kimaradt napjainak száma"), QRect(360, 72, 61, 23));
+    m_day2 = addBox(client, "day2", QStringLiteral("Második időszak kimaradt napjainak száma"), QRect(360, 72, 61, 23));
     addLabel(client, "Label10", QStringLiteral("Átalány mennyiség"), 16, 111);
     m_q0 = addBox(client, "q0", QStringLiteral("Átalány mennyiség"), QRect(64, 128, 79, 23));
 
@@ -107,9 +108,14 @@ SplitHelper::SplitHelper(const LocaleForms &forms, UserPrompts &prompts, QWidget
     m_q2 = addBox(client, "q2", QStringLiteral("Eredmény, második időszak"), QRect(448, 72, 61, 23));
     for (QLineEdit *result : {m_q1, m_q2}) {
         result->setReadOnly(true);
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        result->setPalette(palette);
+        // With the window's text colour too, which goes with its background.
+        ReadableColours::follow(result, [](QWidget *widget) {
+            const QPalette desktop = QApplication::palette(widget);
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Base, desktop.color(QPalette::Window));
+            palette.setColor(QPalette::Text, desktop.color(QPalette::WindowText));
+            widget->setPalette(palette);
+        });
     }
 
     auto *note = addLabel(client, "Label2",

@@ -8,6 +8,7 @@
 #include "CsvTableModel.h"
 #include "DataGrid.h"
 #include "FieldLabel.h"
+#include "ReadableColours.h"
 #include "RecordNavigator.h"
 #include "SplitHelper.h"
 #include "Tmanualfrm.h"
@@ -278,10 +279,14 @@ void Tmainfrm::buildAboutTab()
     description->setPlainText(usageGuide().join(u'\n'));
     description->setAccessibleName(usageGuide().first());
     description->setAccessibleDescription(description->objectName());
-    QPalette grey = description->palette();
-    grey.setColor(QPalette::Text, grey.color(QPalette::Disabled, QPalette::Text));
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-    description->setPalette(grey);
+    ReadableColours::follow(description, [](QWidget *widget) {
+        const QPalette desktop = QApplication::palette(widget);
+        QPalette grey = widget->palette();
+        grey.setColor(QPalette::Base, desktop.color(QPalette::Window));
+        grey.setColor(QPalette::Text,
+            ReadableColours::on(desktop.color(QPalette::Disabled, QPalette::Text), desktop.color(QPalette::Window)));
+        widget->setPalette(grey);
+    });
     panel->place(description, QRect(9, 56, 1181, 288), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge);
     PageControl1->addTab(tab0, QStringLiteral("A programról..."));
 }
@@ -375,7 +380,12 @@ void Tmainfrm::fillBillTab()
         // and the object name tell tools which label it is.
         label->setAccessibleDescription(name);
         label->setFont(labelFont());
-        label->setStyleSheet(QStringLiteral("color: #800000;"));
+        ReadableColours::follow(label, [](QWidget *widget) {
+            QPalette maroon = widget->palette();
+            maroon.setColor(QPalette::WindowText,
+                ReadableColours::on(QColor(0x80, 0, 0), QApplication::palette(widget).color(QPalette::Window)));
+            widget->setPalette(maroon);
+        });
         // Room for a whole date, so the labels do not jump as the bill changes.
         if (label != m_DBText3)
             label->setMinimumWidth(QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8);
@@ -464,9 +474,12 @@ void Tmainfrm::buildBottom()
     errorlog->setAccessibleDescription(errorlog->objectName());
     errorlog->setReadOnly(true);
     errorlog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette red = errorlog->palette();
-    red.setColor(QPalette::Text, Qt::red);
-    errorlog->setPalette(red);
+    ReadableColours::follow(errorlog, [](QWidget *widget) {
+        QPalette red = widget->palette();
+        red.setColor(
+            QPalette::Text, ReadableColours::on(QColor(Qt::red), QApplication::palette(widget).color(QPalette::Base)));
+        widget->setPalette(red);
+    });
     Splitter1->addWidget(errorlog);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

@@ -6,9 +6,10 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "ManualEntry.h"
+#include "ReadableColours.h"
 #include "UiGuard.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -132,9 +133,12 @@ Tmanualfrm::Tmanualfrm(BillWorkspace &workspace, QWidget *parent)
     payableFont.setFamilies({QStringLiteral("Segoe UI Semibold")});
     payableFont.setBold(true);
     payable->setFont(payableFont);
-    QPalette payablePalette = payable->palette();
-    payablePalette.setColor(QPalette::Text, Qt::red);
-    payable->setPalette(payablePalette);
+    ReadableColours::follow(payable, [](QWidget *widget) {
+        QPalette red = widget->palette();
+        red.setColor(
+            QPalette::Text, ReadableColours::on(QColor(Qt::red), QApplication::palette(widget).color(QPalette::Base)));
+        widget->setPalette(red);
+    });
 
     auto *memo = new DBMemo(bills, BillFields::Megjegyzes, prompts, this);
     memo->setObjectName(QStringLiteral("DBMemo1"));

@@ -9,6 +9,7 @@
 #include "CsvTableModel.h"
 #include "DataGrid.h"
 #include "FieldLabel.h"
+#include "ReadableColours.h"
 #include "RecordNavigator.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QStackedBarSeries>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -213,7 +215,9 @@ private Q_SLOTS:
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
         QVERIFY(frm.errorlog->isReadOnly());
-        QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QColor(Qt::red));
+        const QColor logText = frm.errorlog->palette().color(QPalette::Text);
+        QVERIFY(logText.red() >= 0xC0 && logText.green() == 0 && logText.blue() == 0);
+        QVERIFY(ReadableColours::contrast(logText, frm.errorlog->palette().color(QPalette::Base)) >= 4.5);
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->textFormat(), Qt::PlainText);
         QCOMPARE(frm.DBText1()->font().pixelSize(), 16);
@@ -260,6 +264,96 @@ private Q_SLOTS:
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), spoken);
         QCOMPARE(iface->text(QAccessible::Description), name);
+    }
+
+    void darkDesktopKeepsTextReadable_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+
+        QTest::newRow("yellow protected cell") << "grid1" << 0 << 24;
+        QTest::newRow("red payable on yellow") << "grid1" << 0 << 16;
+        QTest::newRow("green closed bill") << "grid1" << 1 << 0;
+        QTest::newRow("green closed bill, payable") << "grid1" << 1 << 16;
+        QTest::newRow("white editable cell") << "grid1" << 0 << 0;
+        QTest::newRow("dark red date above the grid") << "DBText1" << -1 << -1;
+        QTest::newRow("red message list") << "errorlog" << -1 << -1;
+        QTest::newRow("grey usage guide") << "description" << -1 << -1;
+    }
+
+    // On a dark Fusion palette every colour set by the program keeps its
+    // text readable: painted, the text's strongest pixel stands out 4.5
+    // times against the background around it.
+    void darkDesktopKeepsTextReadable()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, row);
+        QFETCH(int, column);
+
+        struct DarkDesktop {
+            QPalette before = QApplication::palette();
+            DarkDesktop()
+            {
+                QPalette dark;
+                dark.setColor(QPalette::Window, QColor(53, 53, 53));
+                dark.setColor(QPalette::WindowText, Qt::white);
+                dark.setColor(QPalette::Base, QColor(35, 35, 35));
+                dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+                dark.setColor(QPalette::Text, Qt::white);
+                dark.setColor(QPalette::Button, QColor(53, 53, 53));
+                dark.setColor(QPalette::ButtonText, Qt::white);
+                dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+                dark.setColor(QPalette::HighlightedText, Qt::black);
+                dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+                dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+                QApplication::setPalette(dark);
+            }
+            ~DarkDesktop() { QApplication::setPalette(before); }
+        } dark;
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3, 2)));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(what == QStringLiteral("description") ? w.frm->tab0 : w.frm->tab1);
+        w.ws().errorlog().appendMessage(QStringLiteral("Ez egy üzenet"));
+        QCoreApplication::processEvents();
+
+        QImage image;
+        if (what == QStringLiteral("grid1")) {
+            DataGrid *grid = w.frm->grid1();
+            const QModelIndex index = grid->model()->index(row, column);
+            QVERIFY(!grid->selectionModel()->isSelected(index));
+            grid->scrollTo(index);
+            QCoreApplication::processEvents();
+            image = grid->viewport()->grab(grid->visualRect(index).adjusted(1, 1, -1, -1)).toImage();
+        } else if (what == QStringLiteral("errorlog") || what == QStringLiteral("description")) {
+            auto *text = w.frm->findChild<QPlainTextEdit *>(what);
+            image = text->viewport()->grab(QRect(0, 0, 200, text->fontMetrics().height() + 6)).toImage();
+        } else {
+            QWidget *label = w.frm->findChild<QWidget *>(what);
+            QVERIFY(!static_cast<QLabel *>(label)->text().isEmpty());
+            image = label->grab().toImage();
+        }
+        QVERIFY(!image.isNull());
+
+        // The background is the commonest colour; the text, the pixel that
+        // stands out from it most.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background))
+                background = it.key();
+        }
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, ReadableColours::contrast(QColor(it.key()), QColor(background)));
+        QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(best).arg(QColor(background).name())));
     }
 
     void firstStartInAnEmptyFolder()

@@ -7,6 +7,7 @@
 #include "DBDateTimePicker.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
+#include "ReadableColours.h"
 #include "Tmanualfrm.h"
 #include "editing/WorkspaceFixture.h"
 
@@ -277,7 +278,9 @@ void TestManualfrm::window()
     for (DBEdit *edit : f.dialog->findChildren<DBEdit *>()) {
         const bool payable = edit->objectName() == QStringLiteral("DBEdit20");
         QCOMPARE(edit->font().bold(), payable);
-        QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), payable);
+        const QColor text = edit->palette().color(QPalette::Text);
+        QCOMPARE(text.red() >= 0xC0 && text.green() == 0 && text.blue() == 0, payable);
+        QVERIFY(ReadableColours::contrast(text, edit->palette().color(QPalette::Base)) >= 4.5);
     }
     QCOMPARE(f.edit(QStringLiteral("DBEdit20"))->font().families().value(0), QStringLiteral("Segoe UI Semibold"));
     for (DBDateTimePicker *picker : f.dialog->findChildren<DBDateTimePicker *>())

@@ -153,9 +153,9 @@ void TestSplitHelper::groupBox()
 void TestSplitHelper::boxes()
 {
     HelperFixture f;
-    const QList<std::pair<const char *, QString>> spoken = {{"day1", "Első időszak kimaradt napjainak száma"},
-        {"day2", "Második időszak kimaradt napjainak száma"}, {"q0", "Átalány mennyiség"},
-        {"q1", "Eredmény, első időszak"}, {"q2", "Eredmény, második időszak"}};
+    const QList<std::pair<const char *, QString>> spoken
+        = {{"day1", "Első időszak kimaradt napjainak száma"}, {"day2", "Második időszak kimaradt napjainak száma"},
+            {"q0", "Átalány mennyiség"}, {"q1", "Eredmény, első időszak"}, {"q2", "Eredmény, második időszak"}};
     for (const auto &[name, heard] : spoken) {
         QLineEdit *box = f.box(name);
         // Heard as the labels around it say; found by tools by its name.

@@ -7,6 +7,7 @@
 #include "BillGridColumns.h"
 #include "CsvTableModel.h"
 #include "ErrorLog.h"
+#include "ReadableColours.h"
 #include "TableSteps.h"
 #include "TestSupport.h"
 
@@ -189,22 +190,22 @@ private Q_SLOTS:
                                   << "2024. 01. 01." << none << none << false << none << true;
         QTest::newRow("protected") << "0"
                                    << "Számla"
-                                   << "100" << yellow << none << false << none << false;
+                                   << "100" << yellow << black << false << none << false;
         QTest::newRow("payable") << "0"
                                  << "Fizetendő"
                                  << "200" << yellow << red << true << none << false;
         QTest::newRow("flag set") << "0"
                                   << "Befizetett"
-                                  << "1" << yellow << none << false << QVariant(Qt::Checked) << false;
+                                  << "1" << yellow << black << false << QVariant(Qt::Checked) << false;
         QTest::newRow("flag clear") << "0"
                                     << "Kedvezmény nyitó"
-                                    << "0" << yellow << none << false << QVariant(Qt::Unchecked) << false;
+                                    << "0" << yellow << black << false << QVariant(Qt::Unchecked) << false;
         QTest::newRow("flag empty") << ""
                                     << "Kedvezmény záró"
-                                    << "" << yellow << none << false << QVariant(Qt::PartiallyChecked) << false;
+                                    << "" << yellow << black << false << QVariant(Qt::PartiallyChecked) << false;
         QTest::newRow("flag other text") << "x"
                                          << "Következőhöz tartozó"
-                                         << "2" << yellow << none << false << QVariant(Qt::PartiallyChecked) << false;
+                                         << "2" << yellow << black << false << QVariant(Qt::PartiallyChecked) << false;
         QTest::newRow("title differs from field") << "0"
                                                   << "Korrekciós tényező elszámolás"
                                                   << "1,02" << none << none << false << none << true;
@@ -254,13 +255,47 @@ private Q_SLOTS:
 
         QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), title);
         QCOMPARE(index.data(Qt::BackgroundRole), background);
-        QCOMPARE(index.data(Qt::ForegroundRole), foreground);
+        // Red is as dark a red as the yellow needs for 4.5:1.
+        if (foreground == QVariant(QColor(Qt::red))) {
+            const QColor shown = index.data(Qt::ForegroundRole).value<QColor>();
+            QVERIFY(shown.red() >= 0xC0 && shown.green() == 0 && shown.blue() == 0);
+            QVERIFY(ReadableColours::contrast(shown, background.value<QColor>()) >= 4.5);
+        } else {
+            QCOMPARE(index.data(Qt::ForegroundRole), foreground);
+        }
         QCOMPARE(index.data(Qt::FontRole).value<QFont>().bold(), bold);
         QCOMPARE(index.data(Qt::CheckStateRole), check);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), check.isValid() ? QString() : value);
         QCOMPARE(bool(model.flags(index) & Qt::ItemIsEditable), editable);
         QVERIFY(!(model.flags(index) & Qt::ItemIsUserCheckable));
         QCOMPARE(index.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    }
+
+    // The contrast the readable colours are measured by, against known values.
+    void contrastRatios_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("the same colour") << QColor(0x35, 0x35, 0x35) << QColor(0x35, 0x35, 0x35) << 1.0;
+        QTest::newRow("grey 777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+        QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
+    }
+
+    void contrastRatios()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY(qAbs(ReadableColours::contrast(a, b) - ratio) < 0.01);
+        QVERIFY(qAbs(ReadableColours::contrast(b, a) - ratio) < 0.01);
+        // A colour made readable reaches 4.5:1 and stays one that already did.
+        const QColor readable = ReadableColours::on(a, b);
+        QVERIFY(ReadableColours::contrast(readable, b) >= 4.5);
+        if (ratio >= 4.5)
+            QCOMPARE(readable, a);
     }
 
     void columnsInDisplayOrder()
