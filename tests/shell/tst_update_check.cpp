@@ -215,6 +215,22 @@ private Q_SLOTS:
         QCOMPARE(server.paths().size(), requests);
     }
 
+    // A server that sends a byte every 50 ms never stalls; the deadline
+    // ends the request as a failed download, long before the body is done.
+    void httpGetDeadline()
+    {
+        LoopbackHttp server;
+        QVERIFY(server.listen());
+        server.answers[kPath] = LoopbackHttp::response("200 OK", QByteArray(2000, '1'));
+        server.trickling.append(kPath);
+        NetworkHttpGet http(kShortStall, 1500ms);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpReply reply = http.get(server.url(kPath), {{"Accept", "text/html"}});
+        QCOMPARE(int(reply.outcome), int(HttpReply::Outcome::NoAnswer));
+        QVERIFY2(clock.elapsed() >= 1400 && clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void httpGetSendsTheRequest()
     {
         LoopbackHttp server;
