@@ -403,12 +403,12 @@ CsvTable::FileStamp CsvTable::stampOf(const QString &fileName)
     // A file saved by renaming a new one over it (as this program and most
     // editors save) is another inode; the modification time to the
     // nanosecond catches most writes in place.
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     return {static_cast<qint64>(info.st_size),
-        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-        static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, static_cast<quint64>(info.st_dev),
+        static_cast<quint64>(info.st_ino)};
 #else
     const QFileInfo info(fileName);
     if (!info.isFile())

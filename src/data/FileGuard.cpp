@@ -90,9 +90,8 @@ std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
                 pid = 0;
         }
         if (pid <= 0) {
-            const QString why = QFileInfo(lockFile).isDir()
-                ? QStringLiteral("a zárolófájl helyén egy mappa áll")
-                : QStringLiteral("a zárolófájl nem nevez meg folyamatot");
+            const QString why = QFileInfo(lockFile).isDir() ? QStringLiteral("a zárolófájl helyén egy mappa áll")
+                                                            : QStringLiteral("a zárolófájl nem nevez meg folyamatot");
             throw AppError::fileOpen(file,
                 QStringLiteral("It is in use by another running copy of the program (hogy melyik, nem tudni: %1, "
                                "lock file \"%2\")")

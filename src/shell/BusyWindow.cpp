@@ -15,12 +15,28 @@ void BusyWindow::begin()
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     qApp->installEventFilter(this);
+    m_focus = QApplication::focusWidget();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isEnabled()) {
+            window->setEnabled(false);
+            m_disabled.append(window);
+        }
+    }
 }
 
 void BusyWindow::end()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
+    for (const QPointer<QWidget> &window : std::as_const(m_disabled)) {
+        if (window)
+            window->setEnabled(true);
+    }
+    m_disabled.clear();
+    if (m_focus)
+        m_focus->setFocus();
+    m_focus = nullptr;
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
 }

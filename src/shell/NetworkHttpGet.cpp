@@ -24,8 +24,10 @@ bool isHttpStatusOnly(QNetworkReply::NetworkError error)
 
 } // namespace
 
-NetworkHttpGet::NetworkHttpGet(std::chrono::milliseconds stallTimeout, int maxRedirects, qsizetype maxBody)
+NetworkHttpGet::NetworkHttpGet(
+    std::chrono::milliseconds stallTimeout, std::chrono::milliseconds deadline, int maxRedirects, qsizetype maxBody)
     : m_stallTimeout(stallTimeout)
+    , m_deadline(deadline)
     , m_maxRedirects(maxRedirects)
     , m_maxBody(maxBody)
 {
@@ -47,6 +49,9 @@ HttpReply NetworkHttpGet::get(const QUrl &url, const HttpHeaders &headers)
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(m_stallTimeout);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(m_deadline);
     QByteArray body;
     bool stalled = false;
     bool refused = false;
@@ -90,12 +95,18 @@ HttpReply NetworkHttpGet::get(const QUrl &url, const HttpHeaders &headers)
         stalled = true;
         reply->abort();
     });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        stalled = true;
+        reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     stall.start();
+    deadline.start();
     if (!reply->isFinished())
         loop.exec();
     stall.stop();
+    deadline.stop();
     readAvailable();
     if (!reply->isFinished())
         reply->abort();

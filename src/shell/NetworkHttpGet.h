@@ -11,19 +11,25 @@
 class NetworkHttpGet : public HttpGet {
 public:
     static constexpr std::chrono::milliseconds kStallTimeout{90'000};
+    // The whole check, however the bytes come: a server or proxy sending a
+    // byte every few seconds never stalls, and would keep the window busy
+    // for hours.
+    static constexpr std::chrono::milliseconds kDeadline{90'000};
     static constexpr int kMaxRedirects = 5;
     // A version file is one line; anything larger is somebody's web page.
     static constexpr qsizetype kMaxBody = 64 * 1024;
 
     // The stall timeout ends a request that receives nothing for that long,
-    // from the start of the request as well as between two reads.
-    explicit NetworkHttpGet(std::chrono::milliseconds stallTimeout = kStallTimeout, int maxRedirects = kMaxRedirects,
-        qsizetype maxBody = kMaxBody);
+    // from the start of the request as well as between two reads; the
+    // deadline ends it that long after its start, as a failed download.
+    explicit NetworkHttpGet(std::chrono::milliseconds stallTimeout = kStallTimeout,
+        std::chrono::milliseconds deadline = kDeadline, int maxRedirects = kMaxRedirects, qsizetype maxBody = kMaxBody);
 
     HttpReply get(const QUrl &url, const HttpHeaders &headers) override;
 
 private:
     std::chrono::milliseconds m_stallTimeout;
+    std::chrono::milliseconds m_deadline;
     int m_maxRedirects;
     qsizetype m_maxBody;
 };

@@ -634,11 +634,10 @@ void Tmainfrm::openbtnClick()
 
 void Tmainfrm::closebtnClick()
 {
-    // Writing a table back that fails keeps the program open.
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        if (m_lifecycle.exit())
-            close();
-    });
+    // The exit runs in closeEvent, so an exit is whole or none: while
+    // the window refuses to close (a failed write, the update check's
+    // wait) no table is closed either.
+    close();
 }
 
 void Tmainfrm::closeEvent(QCloseEvent *event)

@@ -127,11 +127,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastName");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("100,000 names") << 100000 << "első" << "utolsó" << QString();
-        QTest::newRow("100,000, the last repeats the first")
-            << 100000 << "első" << "ELSő" << "Duplicate field name \"ELSő\"";
-        QTest::newRow("only a-z folded") << 3 << "éves" << "ÉVES" << QString();
-        QTest::newRow("É is not é") << 3 << "Éves" << "éves" << QString();
+        QTest::newRow("100,000 names") << 100000 << "első"
+                                       << "utolsó" << QString();
+        QTest::newRow("100,000, the last repeats the first") << 100000 << "első"
+                                                             << "ELSő"
+                                                             << "Duplicate field name \"ELSő\"";
+        QTest::newRow("only a-z folded") << 3 << "éves"
+                                         << "ÉVES" << QString();
+        QTest::newRow("É is not é") << 3 << "Éves"
+                                    << "éves" << QString();
     }
 
     void wideHeaders()

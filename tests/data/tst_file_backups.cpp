@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorStart");
 
         QTest::newRow("a file where the folder goes") << "mentesek" << QStringLiteral("Unable to create file \"%1\": ");
-        QTest::newRow("a folder where the copy goes")
-            << "mentesek/szamla.csv.000001.2026-12-15T10-30-00.csv/" << QStringLiteral("Unable to create file \"%1\": ");
+        QTest::newRow("a folder where the copy goes") << "mentesek/szamla.csv.000001.2026-12-15T10-30-00.csv/"
+                                                      << QStringLiteral("Unable to create file \"%1\": ");
     }
 
     void failures()
@@ -259,11 +259,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
 
         QTest::newRow("empty") << QByteArray() << qint64(0) << "Missing (compatible) underlying dataset";
-        QTest::newRow("Windows-1250") << QByteArray("N\xe9v\r\nG\xe1z\r\n") << qint64(0) << "Not UTF-8 text: byte 0xe9 on line 1";
-        QTest::newRow("bad byte in a row") << QByteArray("a,b\r\n1,2\r\n\xff\r\n") << qint64(0) << "Not UTF-8 text: byte 0xff on line 3";
+        QTest::newRow("Windows-1250") << QByteArray("N\xe9v\r\nG\xe1z\r\n") << qint64(0)
+                                      << "Not UTF-8 text: byte 0xe9 on line 1";
+        QTest::newRow("bad byte in a row")
+            << QByteArray("a,b\r\n1,2\r\n\xff\r\n") << qint64(0) << "Not UTF-8 text: byte 0xff on line 3";
         QTest::newRow("repeated field") << QByteArray("a,A\r\n") << qint64(0) << "Duplicate field name";
         QTest::newRow("unnamed field") << QByteArray("a,,b\r\n") << qint64(0) << "Field needs a name";
-        QTest::newRow("row longer than the header") << QByteArray("a\r\n1,2\r\n") << qint64(0) << "List index (1) out of bounds";
+        QTest::newRow("row longer than the header")
+            << QByteArray("a\r\n1,2\r\n") << qint64(0) << "List index (1) out of bounds";
         QTest::newRow("over 1 GiB") << QByteArray("a\r\n") << (qint64(1) << 30) + 1 << "The file is too large";
     }
 

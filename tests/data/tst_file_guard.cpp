@@ -121,7 +121,8 @@ private Q_SLOTS:
         QTest::newRow("in place, a change here, written")
             << QStringList{"theirs in place", "mine", "write"} << theirs << 1;
         QTest::newRow("a change here, closed") << QStringList{"theirs", "mine", "close"} << theirs << 1;
-        QTest::newRow("after a write of ours") << QStringList{"mine", "write", "theirs", "mine", "write"} << theirs << 1;
+        QTest::newRow("after a write of ours")
+            << QStringList{"mine", "write", "theirs", "mine", "write"} << theirs << 1;
         QTest::newRow("ours written twice, nobody else")
             << QStringList{"mine", "write", "mine", "write", "close"} << QByteArray("a,b\r\nx,2\r\n") << 0;
         QTest::newRow("file deleted, a change here")
@@ -147,7 +148,8 @@ private Q_SLOTS:
                 QVERIFY(writeFile(m_file, "a,b\r\n3,4\r\n"));
                 QFile changed(m_file);
                 QVERIFY(changed.open(QIODevice::ReadWrite));
-                QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+                QVERIFY(
+                    changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
             } else if (step == u"delete") {
                 QVERIFY(QFile::remove(m_file));
             } else if (step == u"read-only and back") {
@@ -321,10 +323,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("holder");
 
         QTest::newRow("being written by a copy started at the same instant")
-            << "written late" << QStringLiteral("process %1 on %2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
-        QTest::newRow("a folder") << "folder" << "hogy melyik, nem tudni: a zárolófájl helyén egy mappa áll";
-        QTest::newRow("no process id") << "no id" << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
-        QTest::newRow("left empty") << "empty" << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
+            << "written late"
+            << QStringLiteral("process %1 on %2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(QSysInfo::machineHostName());
+        QTest::newRow("a folder") << "folder"
+                                  << "hogy melyik, nem tudni: a zárolófájl helyén egy mappa áll";
+        QTest::newRow("no process id") << "no id"
+                                       << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
+        QTest::newRow("left empty") << "empty"
+                                    << "hogy melyik, nem tudni: a zárolófájl nem nevez meg folyamatot";
     }
 
     void holderNamedOrSaidUnknown()
@@ -354,9 +362,10 @@ private Q_SLOTS:
             writer.join();
         QVERIFY(!opened);
         QCOMPARE(g.log.lines().size(), 1);
-        const QString expected = QStringLiteral(" - FileOpenError - Unable to open file \"%1\": It is in use by another "
-                                                "running copy of the program (%2, lock file \"%1.lock\")")
-                                     .arg(m_file, holder);
+        const QString expected
+            = QStringLiteral(" - FileOpenError - Unable to open file \"%1\": It is in use by another "
+                             "running copy of the program (%2, lock file \"%1.lock\")")
+                  .arg(m_file, holder);
         QVERIFY2(g.log.lines().first().endsWith(expected), qPrintable(g.log.lines().first()));
         QVERIFY(g.close());
         QCOMPARE(copies(), QStringList());

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -20,6 +21,10 @@ public:
     QHash<QByteArray, QByteArray> answers;
     // These paths get the bytes of answers (maybe none) and then nothing more.
     QList<QByteArray> stalling;
+    // These paths get the head of their answer, then its body one byte
+    // every trickleInterval ms: never a stall, and no end for a long while.
+    QList<QByteArray> trickling;
+    int trickleInterval = 50;
     // Request heads as read, in order.
     QList<QByteArray> requests;
     // The paths asked for, each once: Qt may send a request again on a fresh
@@ -85,6 +90,20 @@ private:
                 ? redirect("/hop/" + QByteArray::number(path.mid(5).toInt() + 1))
                 : answers.value(path, response("404 Not Found", "<!DOCTYPE html>\r\nno such path\r\n"));
             answer.replace("%PORT%", QByteArray::number(port()));
+            if (trickling.contains(path)) {
+                auto *drip = new QTimer(socket);
+                auto *sent = new qsizetype(answer.indexOf("\r\n\r\n") + 4);
+                socket->write(answer.first(*sent));
+                QObject::connect(drip, &QObject::destroyed, [sent] { delete sent; });
+                QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, answer] {
+                    if (*sent < answer.size())
+                        socket->write(answer.mid((*sent)++, 1));
+                    else
+                        drip->stop();
+                });
+                drip->start(trickleInterval);
+                return;
+            }
             socket->write(answer);
             if (!stalling.contains(path))
                 socket->disconnectFromHost();

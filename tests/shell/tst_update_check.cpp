@@ -2,20 +2,24 @@
 // server on loopback, the whole button with the program folder in a temporary
 // folder, and the busy window that keeps input away meanwhile.
 
+#include "BillFiles.h"
 #include "BillWorkspace.h"
 #include "BusyWindow.h"
 #include "LoopbackHttp.h"
 #include "NetworkHttpGet.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "Tmainfrm.h"
 #include "UpdateCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +30,16 @@ const QByteArray kErrorPage = "<!DOCTYPE html>\r\n<html><body>404</body></html>\
 const QByteArray kPath = "/kalvinor/version.txt";
 // Long enough for a loaded machine, short enough that a stall costs nothing.
 constexpr auto kShortStall = 700ms;
+
+// A screen reader's "press": an accessibility action, no mouse or key event.
+bool accessiblePress(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if (!face || !face->actionInterface())
+        return false;
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
 
 QString boxLine(char icon, const QString &text)
 {
@@ -215,6 +229,22 @@ private Q_SLOTS:
         QCOMPARE(server.paths().size(), requests);
     }
 
+    // A server that sends a byte every 50 ms never stalls; the deadline
+    // ends the request as a failed download, long before the body is done.
+    void httpGetDeadline()
+    {
+        LoopbackHttp server;
+        QVERIFY(server.listen());
+        server.answers[kPath] = LoopbackHttp::response("200 OK", QByteArray(2000, '1'));
+        server.trickling.append(kPath);
+        NetworkHttpGet http(kShortStall, 1500ms);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpReply reply = http.get(server.url(kPath), {{"Accept", "text/html"}});
+        QCOMPARE(int(reply.outcome), int(HttpReply::Outcome::NoAnswer));
+        QVERIFY2(clock.elapsed() >= 1400 && clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void httpGetSendsTheRequest()
     {
         LoopbackHttp server;
@@ -380,8 +410,9 @@ private Q_SLOTS:
         QCOMPARE(busy, 0);
     }
 
-    // While the request waits, a click on another button and closing the
-    // window come to nothing; afterwards both work again.
+    // While the request waits, a click on another button, a screen reader's
+    // press of it and closing the window come to nothing; afterwards they
+    // work again.
     void busyWindowKeepsInputAway()
     {
         QWidget window;
@@ -394,10 +425,13 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         server.answers[kPath] = LoopbackHttp::response("200 OK", "1.0.0.0\r\n");
         bool closedDuringRequest = true;
+        bool pressed = false;
         Qt::CursorShape cursorDuringRequest = Qt::ArrowCursor;
         server.onRequest = [&] {
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClick(button, Qt::Key_Space);
+            pressed = accessiblePress(button);
+            button->click();
             closedDuringRequest = window.close();
             if (QApplication::overrideCursor())
                 cursorDuringRequest = QApplication::overrideCursor()->shape();
@@ -414,6 +448,9 @@ private Q_SLOTS:
         check.closebtn1Click();
 
         QCOMPARE(server.paths().size(), 1);
+        QVERIFY(pressed);
+        // A press animates the click, which would come a moment later.
+        QTest::qWait(300);
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!closedDuringRequest);
         QVERIFY(window.isVisible());
@@ -424,6 +461,53 @@ private Q_SLOTS:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+        QVERIFY(accessiblePress(button));
+        QTRY_COMPARE(clicks.count(), 2);
+    }
+
+    // "Kilépés" pressed by a screen reader while the check waits: the exit
+    // happens whole or not at all, never with the tables closed and the
+    // lock let go while the window stays up on the file.
+    void exitDuringTheCheckIsWholeOrNone()
+    {
+        QTemporaryDir folder;
+        const QString bills = folder.filePath(QStringLiteral("szamlak/gaz/szamla.csv"));
+        QVERIFY(TestSupport::writeFile(bills, BillFiles::content({})));
+        ScriptedPrompts prompts;
+        Tmainfrm frm(LocaleForms::hungarian(), folder.path() + u'/', prompts);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QCoreApplication::processEvents();
+        QVERIFY(frm.workspace().CsvData1().isOpen());
+
+        LoopbackHttp server;
+        QVERIFY(server.listen());
+        server.answers[kPath] = LoopbackHttp::response("200 OK", "1.0.0.0\r\n");
+        bool pressed = false;
+        server.onRequest = [&] { pressed = accessiblePress(frm.closebtn); };
+        NetworkHttpGet http(kShortStall);
+        BusyWindow busy;
+        frm.updateCheck = [&] {
+            UpdateCheck check(frm.workspace(), folder.path(), QStringLiteral("1.0.0.0"), http, server.url(kPath));
+            check.beginBusy = [&] { busy.begin(); };
+            check.endBusy = [&] { busy.end(); };
+            check.closebtn1Click();
+        };
+        QTest::mouseClick(frm.closebtn1, Qt::LeftButton);
+
+        QCOMPARE(server.paths().size(), 1);
+        QVERIFY(pressed);
+        QTest::qWait(300);
+        QVERIFY(frm.isVisible());
+        QVERIFY(frm.workspace().CsvData1().isOpen());
+        QVERIFY(QFileInfo::exists(bills + QStringLiteral(".lock")));
+        QCOMPARE(prompts.boxes, QStringList{boxLine('I', kUpToDate)});
+
+        // Afterwards the press ends the program whole.
+        QVERIFY(accessiblePress(frm.closebtn));
+        QTRY_VERIFY(!frm.isVisible());
+        QVERIFY(!frm.workspace().CsvData1().isOpen());
+        QVERIFY(!QFileInfo::exists(bills + QStringLiteral(".lock")));
     }
 };
 
