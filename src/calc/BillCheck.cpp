@@ -115,38 +115,36 @@ QString missingText(const CalculationInput &input)
                           "számlája szerinti maradékot).");
 }
 
-struct BillState {
-    bool closed = false;
-    bool settlement = false;
+// Which bills are closed and which are settlement bills, read once.
+struct BillStates {
+    explicit BillStates(const CsvTable &bills)
+    {
+        const int closedField = bills.findField(F::Lezart);
+        const int statusField = bills.findField(F::Statusz);
+        for (int row = 0; row < bills.recordCount(); ++row) {
+            closed << (closedField >= 0 && F::isSet(bills.storedText(row, closedField)));
+            settlement << (statusField >= 0 && bills.storedText(row, statusField) == F::Settlement);
+        }
+    }
+
+    // Whether a run reads input from the bill at row: a closed bill is never
+    // computed, so it is read only as the bill before an open one.
+    bool isRead(const CalculationInput &input, int row) const
+    {
+        switch (input.source) {
+        case Source::ThisBill:
+            return !closed.at(row) && !(settlement.at(row) && input.skippedOnSettlement);
+        case Source::FirstBill:
+            return row == 0 && !closed.at(row);
+        case Source::BillBefore:
+            return row + 1 < closed.size() && !closed.at(row + 1);
+        }
+        return false;
+    }
+
+    QList<bool> closed;
+    QList<bool> settlement;
 };
-
-BillState stateOf(const CsvTable &bills, int row)
-{
-    const int closedField = bills.findField(F::Lezart);
-    const int statusField = bills.findField(F::Statusz);
-    BillState state;
-    if (row >= 0 && row < bills.recordCount()) {
-        state.closed = closedField >= 0 && F::isSet(bills.storedText(row, closedField));
-        state.settlement = statusField >= 0 && bills.storedText(row, statusField) == F::Settlement;
-    }
-    return state;
-}
-
-// Whether a run reads input from the bill at row: a closed bill is never
-// computed, so it is read only as the bill before an open one.
-bool isRead(const CalculationInput &input, const CsvTable &bills, int row)
-{
-    const BillState own = stateOf(bills, row);
-    switch (input.source) {
-    case Source::ThisBill:
-        return !own.closed && !(own.settlement && input.skippedOnSettlement);
-    case Source::FirstBill:
-        return row == 0 && !own.closed;
-    case Source::BillBefore:
-        return row + 1 < bills.recordCount() && !stateOf(bills, row + 1).closed;
-    }
-    return false;
-}
 
 // A computed field left empty shows as such rather than as empty quotes.
 QString shown(const QString &text)
@@ -194,12 +192,17 @@ QList<BillFinding> inputFindings(const CsvTable &bills)
 {
     QList<BillFinding> findings;
     const LocaleForms &forms = bills.forms();
+    const BillStates states(bills);
+    QList<int> fields;
+    for (const CalculationInput *input : inputsInOrder())
+        fields << bills.findField(input->field);
     for (int row = 0; row < bills.recordCount(); ++row) {
         // One finding a field, even when it is read two ways.
         QList<int> reported;
-        for (const CalculationInput *input : inputsInOrder()) {
-            const int field = bills.findField(input->field);
-            if (field < 0 || reported.contains(field) || !isRead(*input, bills, row))
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const CalculationInput *input = inputsInOrder().at(i);
+            const int field = fields.at(i);
+            if (field < 0 || reported.contains(field) || !states.isRead(*input, row))
                 continue;
             const QString text = bills.storedText(row, field);
             BillFinding finding{row + 1, bills.fieldNames().at(field), Kind::Missing, QString()};
@@ -233,6 +236,10 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
         discountCopy.openCopy(discounts);
     // The run's own lines: a bill it cannot compute is reported by what it reads.
     ErrorLog runLog(bills.forms());
+    // Inputs are the user's; "Alapdíj" is only defaulted by the run.
+    QList<bool> computedField(copy.fieldCount());
+    for (int field = 0; field < copy.fieldCount(); ++field)
+        computedField[field] = !CalculationInputs::find(copy.fieldNames().at(field), Source::ThisBill);
 
     // From the last bill back, so that each run reads the bill before it as
     // stored in the file: no earlier bill has been computed on the copy yet.
@@ -251,9 +258,7 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
         QString after;
         bool neverComputed = true;
         for (int field = 0; field < copy.fieldCount(); ++field) {
-            const QString &name = copy.fieldNames().at(field);
-            // Inputs are the user's; "Alapdíj" is only defaulted by the run.
-            if (CalculationInputs::find(name, Source::ThisBill))
+            if (!computedField.at(field))
                 continue;
             const QString stored = bills.storedText(record - 1, field);
             const QString now = copy.storedText(record - 1, field);
@@ -264,7 +269,7 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
                 after = now;
             }
             neverComputed = neverComputed && stored.isEmpty();
-            changed << name;
+            changed << copy.fieldNames().at(field);
         }
         if (changed.isEmpty())
             continue;
