@@ -273,6 +273,7 @@ void CsvTable::open()
         throw;
     }
     m_rewritten = false;
+    m_inMemory = false;
     notify(TableEvent::Kind::Opened);
 }
 
@@ -346,6 +347,31 @@ void CsvTable::readFile()
     m_modified = false;
     m_changeLog = 0;
     m_lastStored = 0;
+}
+
+void CsvTable::openCopy(const CsvTable &source)
+{
+    source.checkActive();
+    if (isOpen())
+        throw tableError(QStringLiteral("Cannot open a copy on an open dataset"));
+    notifyRow(TableEvent::Kind::AboutToReset, -1);
+    m_fileName.clear();
+    m_fieldNames = source.m_fieldNames;
+    m_fieldIndex = source.m_fieldIndex;
+    // Shared until the copy writes: edits only ever append to the buffer.
+    m_bytes = source.m_bytes;
+    m_read = ReadStamp();
+    m_rows = source.m_rows;
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_atEnd = m_rows.empty();
+    m_editRow.clear();
+    m_modified = false;
+    m_changeLog = 0;
+    m_lastStored = 0;
+    m_rewritten = false;
+    m_inMemory = true;
+    notify(TableEvent::Kind::Opened);
 }
 
 void CsvTable::close()
@@ -666,6 +692,9 @@ void CsvTable::commitPendingUpdates()
 {
     checkActive();
     finishPendingEdit();
+    // A copy has no file: what it stores is all there is to apply.
+    if (m_inMemory)
+        m_changeLog = 0;
     if (m_changeLog > 0)
         throw AppError(AppError::Kind::Update,
             m_name

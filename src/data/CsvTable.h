@@ -129,6 +129,10 @@ public:
     const QString &fileName() const { return m_fileName; }
 
     void open();
+    // Opens this closed table on the stored rows of source, in memory and
+    // with no file name, to be worked on without touching source or its file.
+    // Its stores need no file to be applied, so committing them never fails.
+    void openCopy(const CsvTable &source);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -302,6 +306,7 @@ private:
     int m_lastStored = 0;
     FileHooks m_fileHooks;
     bool m_rewritten = false;
+    bool m_inMemory = false; // opened by openCopy
     std::shared_ptr<ObserverHandle::Registry> m_observers;
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.

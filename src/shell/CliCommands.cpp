@@ -37,6 +37,11 @@ const QList<CliVerb> &cliVerbs()
             QStringLiteral("print one line per discount year (tab-separated, or CSV with --csv): sums, remaining "
                            "allowance and the day it runs out; changes no file"),
             runSummary},
+        {QStringLiteral("check"), QStringLiteral("check BILLFILE [--discounts FILE]"),
+            QStringLiteral("print one line per finding (tab-separated): record, field, kind (olvashatatlan, hianyzik, "
+                           "elavult, elteres) and what to do; changes no file; exit status 0 with no finding, 1 with "
+                           "findings"),
+            runCheck},
         {QStringLiteral("backups"), QStringLiteral("backups BILLFILE"),
             QStringLiteral("list the dated copies of the bill file in the \"mentesek\" folder beside it, newest first"),
             runBackups},

@@ -44,5 +44,8 @@ int runChart(const QStringList &args, CliContext &context);
 int runCalculate(const QStringList &args, CliContext &context);
 int runRecalculate(const QStringList &args, CliContext &context);
 int runSummary(const QStringList &args, CliContext &context);
+// 0 when the check found nothing, 1 when it printed a finding or could not
+// check (an error line, or no discount table to compute with).
+int runCheck(const QStringList &args, CliContext &context);
 int runBackups(const QStringList &args, CliContext &context);
 int runRestore(const QStringList &args, CliContext &context);

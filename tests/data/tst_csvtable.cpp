@@ -525,6 +525,41 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_file), kThree);
     }
 
+    // A copy to compute on: its stores stay in memory, are committed without
+    // a file, and reach neither the original table nor its file.
+    void copyInMemory()
+    {
+        auto table = openOn(kThree);
+        table->setRecordNumber(2);
+        table->edit();
+        table->setFieldText(0, "pending");
+        CsvTable copy(QStringLiteral("copy"), LocaleForms::hungarian());
+        copy.openCopy(*table);
+
+        QCOMPARE(column(copy, QStringLiteral("name")), (QStringList{"a", "b", "c"}));
+        QCOMPARE(copy.recordNumber(), 1);
+        copy.setRecordNumber(3);
+        copy.edit();
+        copy.setFieldText(0, "C");
+        copy.post();
+        copy.commitPendingUpdates();
+        copy.close();
+
+        QCOMPARE(column(*table, QStringLiteral("name")), (QStringList{"a", "b", "c"}));
+        QCOMPARE(table->fieldText(0), QStringLiteral("pending"));
+        QCOMPARE(readFile(m_file), kThree);
+        QCOMPARE(copy.fileName(), QString());
+
+        // Opened from a file again, the table keeps a change log as ever.
+        copy.setFileName(m_file);
+        copy.open();
+        copy.edit();
+        copy.setFieldText(0, "A");
+        copy.post();
+        QVERIFY(errorText([&] { copy.commitPendingUpdates(); }).startsWith(QStringLiteral("copy : ")));
+        QVERIFY(errorText([&] { copy.openCopy(*table); }) != QStringLiteral("<no error>"));
+    }
+
     void changeLogAndFailedWrites()
     {
         auto table = openOn(kThree);

@@ -1,0 +1,345 @@
+#include "BillCheck.h"
+
+#include "AppError.h"
+#include "BillFields.h"
+#include "CalculationInputs.h"
+#include "CalculationRun.h"
+#include "CsvTable.h"
+#include "ErrorLog.h"
+
+#include <algorithm>
+
+namespace F = BillFields;
+using Kind = BillFinding::Kind;
+using InputKind = CalculationInput::Kind;
+using Source = CalculationInput::Source;
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("„%1”").arg(text);
+}
+
+// The short date format in the letters a Hungarian user knows: "ÉÉÉÉ. HH. NN.".
+QString dateShape(const QString &format)
+{
+    QString shape;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes || (c != u'y' && c != u'M' && c != u'd')) {
+            shape += c;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        i += run - 1;
+        if (c == u'y')
+            shape += run == 2 ? QStringLiteral("ÉÉ") : QStringLiteral("ÉÉÉÉ");
+        else
+            shape += c == u'M' ? QStringLiteral("HH") : QStringLiteral("NN");
+    }
+    return shape;
+}
+
+QString decimalSign(QChar separator)
+{
+    if (separator == u',')
+        return QStringLiteral("tizedesvesszővel");
+    if (separator == u'.')
+        return QStringLiteral("tizedesponttal");
+    return QStringLiteral("%1 tizedesjellel").arg(quoted(separator));
+}
+
+// Which form the field wants, said so that the user can type it.
+QString expectedForm(InputKind kind, const LocaleForms &forms)
+{
+    switch (kind) {
+    case InputKind::Whole:
+        return QStringLiteral("Ide egész számot írjon (például 2024).");
+    case InputKind::Date:
+        return QStringLiteral("Ide dátumot írjon, %1 alakban (például %2).")
+            .arg(dateShape(forms.shortDateFormat()), forms.fromDateTime(LocaleForms::makeDateTime(2024, 8, 1)));
+    default:
+        return QStringLiteral("Ide számot írjon, %1 (például %2).")
+            .arg(decimalSign(forms.decimalSeparator()), QStringLiteral("12") + forms.decimalSeparator() + u'5');
+    }
+}
+
+bool reads(const CalculationInput &input, const QString &text, const LocaleForms &forms)
+{
+    try {
+        switch (input.kind) {
+        case InputKind::Number:
+            forms.toNumber(text);
+            break;
+        case InputKind::Whole:
+            forms.toWhole(text);
+            break;
+        case InputKind::Date:
+            forms.toDateTime(text);
+            break;
+        default:
+            break;
+        }
+    } catch (const AppError &) {
+        return false;
+    }
+    return true;
+}
+
+QString unreadableText(const CalculationInput &input, const QString &text, const LocaleForms &forms)
+{
+    const QString reader = input.source == Source::BillBefore
+        ? QStringLiteral(", pedig a következő számla számolása ezt olvassa")
+        : QString();
+    return QStringLiteral("A beírt szöveg (%1) nem olvasható%2. %3")
+        .arg(quoted(text), reader, expectedForm(input.kind, forms));
+}
+
+QString missingText(const CalculationInput &input)
+{
+    if (input.source != Source::FirstBill)
+        return QStringLiteral("A számításhoz kell, de üres: írja be a szolgáltató számlájáról.");
+    if (&input == &CalculationInputs::FirstUtolsoOraallas)
+        return QStringLiteral("Az első számla nyitó óraállása hiányzik: írja be a kézi adatbevitelnél azt az "
+                              "óraállást, amelyről a számla indul.");
+    return QStringLiteral("Az első számla nyitó kedvezménymaradéka hiányzik: írja be a kézi adatbevitelnél (ha a "
+                          "számla kedvezményes évet nyit, az „Éves kedvezmény” értékét, különben a szolgáltató előző "
+                          "számlája szerinti maradékot).");
+}
+
+// Which bills are closed and which are settlement bills, read once.
+struct BillStates {
+    explicit BillStates(const CsvTable &bills)
+    {
+        const int closedField = bills.findField(F::Lezart);
+        const int statusField = bills.findField(F::Statusz);
+        for (int row = 0; row < bills.recordCount(); ++row) {
+            closed << (closedField >= 0 && F::isSet(bills.storedText(row, closedField)));
+            settlement << (statusField >= 0 && bills.storedText(row, statusField) == F::Settlement);
+        }
+    }
+
+    // Whether a run reads input from the bill at row: a closed bill is never
+    // computed, so it is read only as the bill before an open one.
+    bool isRead(const CalculationInput &input, int row) const
+    {
+        switch (input.source) {
+        case Source::ThisBill:
+            return !closed.at(row) && !(settlement.at(row) && input.skippedOnSettlement);
+        case Source::FirstBill:
+            return row == 0 && !closed.at(row);
+        case Source::BillBefore:
+            return row + 1 < closed.size() && !closed.at(row + 1);
+        }
+        return false;
+    }
+
+    QList<bool> closed;
+    QList<bool> settlement;
+};
+
+// A computed field left empty shows as such rather than as empty quotes.
+QString shown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("üres") : quoted(text);
+}
+
+// This bill's own inputs, then its opening figures, then what the next bill
+// reads of it: a text read both ways is reported as its own bill reads it.
+const QList<const CalculationInput *> &inputsInOrder()
+{
+    static const QList<const CalculationInput *> ordered = [] {
+        QList<const CalculationInput *> inputs;
+        for (const Source source : {Source::ThisBill, Source::FirstBill, Source::BillBefore}) {
+            for (const CalculationInput *input : CalculationInputs::all()) {
+                if (input->source == source)
+                    inputs << input;
+            }
+        }
+        return inputs;
+    }();
+    return ordered;
+}
+
+} // namespace
+
+namespace BillCheck {
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Unreadable:
+        return QStringLiteral("olvashatatlan");
+    case Kind::Missing:
+        return QStringLiteral("hianyzik");
+    case Kind::Stale:
+        return QStringLiteral("elavult");
+    case Kind::Mismatch:
+        return QStringLiteral("elteres");
+    }
+    return QString();
+}
+
+QList<BillFinding> inputFindings(const CsvTable &bills)
+{
+    QList<BillFinding> findings;
+    const LocaleForms &forms = bills.forms();
+    const BillStates states(bills);
+    QList<int> fields;
+    for (const CalculationInput *input : inputsInOrder())
+        fields << bills.findField(input->field);
+    for (int row = 0; row < bills.recordCount(); ++row) {
+        // One finding a field, even when it is read two ways.
+        QList<int> reported;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const CalculationInput *input = inputsInOrder().at(i);
+            const int field = fields.at(i);
+            if (field < 0 || reported.contains(field) || !states.isRead(*input, row))
+                continue;
+            const QString text = bills.storedText(row, field);
+            BillFinding finding{row + 1, bills.fieldNames().at(field), Kind::Missing, QString()};
+            if (text.isEmpty()) {
+                if (!input->isNeeded())
+                    continue;
+                finding.explanation = missingText(*input);
+            } else if (input->converts() && !reads(*input, text, forms)) {
+                finding.kind = Kind::Unreadable;
+                finding.explanation = unreadableText(*input, text, forms);
+            } else {
+                continue;
+            }
+            reported << field;
+            findings << finding;
+        }
+    }
+    return findings;
+}
+
+QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts)
+{
+    QList<BillFinding> findings;
+    const int count = bills.recordCount();
+    if (!bills.isOpen() || count < 2)
+        return findings;
+    CsvTable copy(bills.name(), bills.forms());
+    copy.openCopy(bills);
+    CsvTable discountCopy(discounts.name(), discounts.forms());
+    if (discounts.isOpen())
+        discountCopy.openCopy(discounts);
+    // The run's own lines: a bill it cannot compute is reported by what it reads.
+    ErrorLog runLog(bills.forms());
+    // Inputs are the user's; "Alapdíj" is only defaulted by the run.
+    QList<bool> computedField(copy.fieldCount());
+    for (int field = 0; field < copy.fieldCount(); ++field)
+        computedField[field] = !CalculationInputs::find(copy.fieldNames().at(field), Source::ThisBill);
+
+    // From the last bill back, so that each run reads the bill before it as
+    // stored in the file: no earlier bill has been computed on the copy yet.
+    for (int record = count; record >= 2; --record) {
+        const bool computed = runLog.guard([&] { copy.setRecordNumber(record); })
+            && calculateoneClick(copy, discountCopy, runLog, record);
+        if (!computed) {
+            runLog.guard([&] {
+                if (copy.state() == CsvTable::State::Edit)
+                    copy.cancel();
+            });
+            continue;
+        }
+        QStringList changed;
+        QString before;
+        QString after;
+        bool neverComputed = true;
+        for (int field = 0; field < copy.fieldCount(); ++field) {
+            if (!computedField.at(field))
+                continue;
+            const QString stored = bills.storedText(record - 1, field);
+            const QString now = copy.storedText(record - 1, field);
+            if (stored == now)
+                continue;
+            if (changed.isEmpty()) {
+                before = stored;
+                after = now;
+            }
+            neverComputed = neverComputed && stored.isEmpty();
+            changed << copy.fieldNames().at(field);
+        }
+        if (changed.isEmpty())
+            continue;
+        QString explanation;
+        if (neverComputed) {
+            explanation = QStringLiteral("A számla még nincs kiszámolva: számolja ki.");
+        } else {
+            explanation = QStringLiteral("Újraszámolva más lenne: %1 most %2, számolva %3")
+                              .arg(quoted(changed.first()), shown(before), shown(after));
+            if (changed.size() > 1)
+                explanation += QStringLiteral(" (és még %1 mező)").arg(changed.size() - 1);
+            explanation += QStringLiteral(". Számolja újra ezt a számlát és az utána következőket.");
+        }
+        findings.prepend(BillFinding{record, changed.first(), Kind::Stale, explanation});
+    }
+    return findings;
+}
+
+QList<BillFinding> mismatchFindings(const CsvTable &bills)
+{
+    QList<BillFinding> findings;
+    const int supplierField = bills.findField(SupplierPayable);
+    const int payableField = bills.findField(F::Fizetendo);
+    if (supplierField < 0 || payableField < 0)
+        return findings;
+    const LocaleForms &forms = bills.forms();
+    for (int row = 0; row < bills.recordCount(); ++row) {
+        const QString supplier = bills.storedText(row, supplierField);
+        if (supplier.isEmpty())
+            continue;
+        const QString payable = bills.storedText(row, payableField);
+        QString explanation;
+        if (payable.isEmpty()) {
+            explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, de a számla még nincs kiszámolva: "
+                                         "számolja ki.")
+                              .arg(supplier);
+        } else {
+            double supplierValue = 0;
+            double payableValue = 0;
+            bool numbers = true;
+            try {
+                supplierValue = forms.toNumber(supplier);
+                payableValue = forms.toNumber(payable);
+            } catch (const AppError &) {
+                numbers = false;
+            }
+            if (numbers && supplierValue == payableValue)
+                continue;
+            if (!numbers && supplier == payable)
+                continue;
+            explanation = numbers
+                ? QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2 (eltérés: %3). Nézze át a "
+                                 "számla adatait, vagy kérdezze a szolgáltatót.")
+                      .arg(supplier, payable, forms.fromNumber(supplierValue - payableValue))
+                : QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2. Nézze át a számla adatait.")
+                      .arg(quoted(supplier), quoted(payable));
+        }
+        findings << BillFinding{row + 1, bills.fieldNames().at(supplierField), Kind::Mismatch, explanation};
+    }
+    return findings;
+}
+
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts)
+{
+    QList<BillFinding> findings = inputFindings(bills);
+    findings += staleFindings(bills, discounts);
+    findings += mismatchFindings(bills);
+    std::stable_sort(findings.begin(), findings.end(),
+        [](const BillFinding &a, const BillFinding &b) { return a.record < b.record; });
+    return findings;
+}
+
+} // namespace BillCheck

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CsvTable;
+
+// What a check of the bill file found on one bill: a field the calculation
+// cannot read or does without, a bill whose computed figures are out of date,
+// or a payable amount the supplier's bill disagrees with.
+struct BillFinding {
+    enum class Kind {
+        Unreadable, // olvashatatlan
+        Missing, // hianyzik
+        Stale, // elavult
+        Mismatch, // elteres
+    };
+
+    int record = 0; // 1-based, in table order
+    QString field; // as the bill file's header spells it
+    Kind kind = Kind::Unreadable;
+    QString explanation; // Hungarian: what is wrong and what to do
+
+    bool operator==(const BillFinding &) const = default;
+};
+
+namespace BillCheck {
+
+// The column a household may add for what the supplier's bill asks.
+inline const QString SupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
+
+// The kind's name as it is printed: "olvashatatlan", "hianyzik", "elavult", "elteres".
+QString kindName(BillFinding::Kind kind);
+
+// The texts the calculation would read that do not convert, and the empty
+// ones it cannot do without, by bill in table order, one finding a field. A
+// text that the next bill's run reads is reported on the bill that holds it.
+QList<BillFinding> inputFindings(const CsvTable &bills);
+
+// The bills from the second on that a run would change now, computed on a
+// copy of both tables from the bill before as stored: one finding a bill,
+// naming the first computed field that would change. A bill the run cannot
+// compute (closed, stopped or failing) is not reported here.
+QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts);
+
+// The bills whose "Szolgáltató szerint fizetendő" has a value that differs
+// from "Fizetendő"; none when the file has no such column.
+QList<BillFinding> mismatchFindings(const CsvTable &bills);
+
+// All of the above, by record number; within a bill inputs first, then
+// staleness, then the supplier's figure. Neither table is changed or moved.
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts);
+
+} // namespace BillCheck
