@@ -269,6 +269,8 @@ void CsvTable::open()
             m_fileHooks.released();
         throw;
     }
+    if (m_formsChoice)
+        m_forms = m_formsChoice(*this);
     m_rewritten = false;
     notify(TableEvent::Kind::Opened);
 }
