@@ -272,6 +272,8 @@ void CsvTable::open()
             m_fileHooks.released();
         throw;
     }
+    if (m_formsChoice)
+        m_forms = m_formsChoice(*this);
     m_rewritten = false;
     m_inMemory = false;
     notify(TableEvent::Kind::Opened);

@@ -124,6 +124,12 @@ public:
     const QString &name() const { return m_name; }
     const LocaleForms &forms() const { return m_forms; }
     void setForms(const LocaleForms &forms) { m_forms = forms; }
+    // Picks the forms each file the table opens is read and written in,
+    // once the file is read and before the observers hear of it (a bound
+    // date picker reads the first bill at once). It must not throw. Without
+    // one the table keeps its forms whatever file it opens.
+    using FormsChoice = std::function<LocaleForms(const CsvTable &table)>;
+    void setFormsChoice(FormsChoice choice) { m_formsChoice = std::move(choice); }
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     const QString &fileName() const { return m_fileName; }
@@ -260,6 +266,7 @@ private:
 
     QString m_name;
     LocaleForms m_forms;
+    FormsChoice m_formsChoice;
     QString m_fileName;
     // The file as read: its bytes begin m_bytes.
     struct ReadStamp {

@@ -54,6 +54,13 @@ void ErrorLog::appendMessage(const QString &message)
     append(QStringLiteral(" - ") + message);
 }
 
+void ErrorLog::appendNote(const QString &message)
+{
+    // Known as a note before anyone hears of the line.
+    m_notes.append(m_lines.size());
+    appendMessage(message);
+}
+
 void ErrorLog::appendClosedBill(const QString &startDate, const QString &endDate)
 {
     append(closedBillText() + startDate + u'/' + endDate);
@@ -62,6 +69,7 @@ void ErrorLog::appendClosedBill(const QString &startDate, const QString &endDate
 void ErrorLog::clear()
 {
     m_lines.clear();
+    m_notes.clear();
     Q_EMIT cleared();
 }
 

@@ -28,6 +28,10 @@ public:
     // Appends the error line for whatever is being handled in a catch block.
     void appendCurrentException();
     void appendMessage(const QString &message);
+    // A message line that tells what the program chose to do: no failure,
+    // so kalvinor-cli does not count it among the error lines.
+    void appendNote(const QString &message);
+    bool isNote(qsizetype line) const { return m_notes.contains(line); }
     void appendClosedBill(const QString &startDate, const QString &endDate);
 
     const QStringList &lines() const { return m_lines; }
@@ -48,4 +52,5 @@ private:
     LocaleForms m_forms;
     Clock m_clock;
     QStringList m_lines;
+    QList<qsizetype> m_notes;
 };

@@ -7,6 +7,8 @@
 #include "FlagToggle.h"
 #include "StandingData.h"
 
+#include <QFileInfo>
+
 BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     : m_forms(forms)
     , m_prompts(prompts)
@@ -21,6 +23,8 @@ BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     m_bills.setAfterDelete([this](CsvTable &table) { CsvData1AfterDelete(table); });
     m_discounts.setAfterPost([this](CsvTable &table) { CSVData2AfterPost(table); });
     m_discounts.setAfterDelete([this](CsvTable &table) { CSVData2AfterDelete(table); });
+    m_bills.setFormsChoice([this](const CsvTable &table) { return formsFor(table); });
+    m_discounts.setFormsChoice([this](const CsvTable &table) { return formsFor(table); });
 }
 
 BillWorkspace::~BillWorkspace()
@@ -32,6 +36,33 @@ BillWorkspace::~BillWorkspace()
 void BillWorkspace::setSettings(std::unique_ptr<IniFile> settings)
 {
     m_settings = std::move(settings);
+    const QString value
+        = m_settings ? m_settings->readText(FileForms::kSettingSection, FileForms::kSettingKey, QString()) : QString();
+    m_formsSetting = FileForms::setting(value);
+    if (m_formsSetting.kind == FileForms::Setting::Kind::Unknown)
+        m_errorlog.appendMessage(FileForms::unknownSettingText(value));
+}
+
+LocaleForms BillWorkspace::formsFor(const CsvTable &table)
+{
+    switch (m_formsSetting.kind) {
+    case FileForms::Setting::Kind::User:
+        return m_forms;
+    case FileForms::Setting::Kind::Fixed:
+        return *m_formsSetting.forms;
+    case FileForms::Setting::Kind::Detect:
+    case FileForms::Setting::Kind::Unknown:
+        break;
+    }
+    const std::optional<FileForms::Known> found = FileForms::detect(FileForms::sample(table), m_forms);
+    if (!found)
+        return m_forms;
+    const QString told = QFileInfo(table.fileName()).absoluteFilePath() + u'\n' + found->name;
+    if (!m_toldForms.contains(told)) {
+        m_toldForms.insert(told);
+        m_errorlog.appendNote(FileForms::note(table.fileName(), *found));
+    }
+    return found->forms;
 }
 
 void BillWorkspace::setStatusBarPath(const QString &path)

@@ -3,12 +3,14 @@
 #include "ChartPoints.h"
 #include "CsvTable.h"
 #include "ErrorLog.h"
+#include "FileForms.h"
 #include "FileGuard.h"
 #include "IniFile.h"
 #include "LocaleForms.h"
 #include "UserPrompts.h"
 #include "WorkspaceNotifier.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -37,9 +39,13 @@ public:
     FileGuard &discountGuard() { return m_discountGuard; }
     ErrorLog &errorlog() { return m_errorlog; }
     UserPrompts &prompts() { return m_prompts; }
+    // The user's forms. Each table reads and writes its file in the forms
+    // that file was written in (see formsFor), which are these for every
+    // file written on this desktop.
     const LocaleForms &forms() const { return m_forms; }
 
     // Owned once the shell has created it; may stay null when creation failed.
+    // Its "FileForms" setting applies to the files opened afterwards.
     IniFile *settings() const { return m_settings.get(); }
     void setSettings(std::unique_ptr<IniFile> settings);
 
@@ -110,11 +116,16 @@ private:
     FileGuard m_billGuard;
     FileGuard m_discountGuard;
     std::unique_ptr<IniFile> m_settings;
+    FileForms::Setting m_formsSetting;
+    // Files whose forms errorlog has told of, with those forms: once a run is enough.
+    QSet<QString> m_toldForms;
     QString m_statusBarPath;
     WorkspaceNotifier m_notifier;
     // Whether the closed-bill guard refused the latest store.
     bool m_storeRefused = false;
 
     void postCheckAndReturn();
+    // The forms a table reads and writes the file it has just read in.
+    LocaleForms formsFor(const CsvTable &table);
     static void reloadFromFile(CsvTable &table);
 };

@@ -12,10 +12,14 @@ CliSession::CliSession(CliContext &context)
 {
     QObject::connect(
         &m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(), [this](const QString &line) {
-            ++m_errorLines;
+            const ErrorLog &log = m_workspace.errorlog();
+            if (!log.isNote(log.lines().size() - 1))
+                ++m_errorLines;
             m_context.err << line << '\n';
             m_context.err.flush();
         });
+    // Only for what it may say of the files' forms: the verbs remember no file.
+    m_lifecycle.createSettings();
 }
 
 bool CliSession::startUp(const QString &discountFile, const QString &billFile)

@@ -26,7 +26,7 @@ public:
     // Returns whether both steps went through without an error line.
     bool startUp(const QString &discountFile, const QString &billFile);
 
-    // Lines written to errorlog so far.
+    // Lines written to errorlog so far, notes left out.
     int errorLineCount() const { return m_errorLines; }
 
 private:

@@ -206,11 +206,14 @@ private Q_SLOTS:
                                       << QStringList{chart,
                                              " - TableError - CsvData1 : Could not find the requested record."}
                                       << Cells{{1, F::Szamla, ""}};
-        // The user's locale reads the file: a Hungarian file does not convert in US English.
+        // Both files keep their Hungarian forms on a US English desktop, and
+        // errorlog says so once for each.
+        const QString note = QStringLiteral(" formában (például 2024. 08. 01. és 1,5): a program ezt a fájlt ezekkel "
+                                            "a formákkal olvassa és írja.");
         QTest::newRow("US English user, Hungarian file")
-            << "en" << Cells{} << 1 << 1
-            << QStringList{chart, " - ConversionError - \"2024. 08. 01.\" is not a valid date"}
-            << Cells{{1, F::Szamla, ""}};
+            << "en" << Cells{} << 1 << 0 << QStringList{note, note, chart, chart}
+            << Cells{{1, F::Homennyiseg, "5313"}, {1, F::Szamla, "18814"}, {1, F::Fizetendo, "18814"},
+                   {1, F::KedvezmenyMaradekMvm, "63645"}, {2, F::Szamla, ""}};
     }
 
     void calculate()
