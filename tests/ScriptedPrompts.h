@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ScriptedPrompts : public UserPrompts {
 public:
     // Answers are taken in order. A question asked when its list has run out
@@ -18,6 +20,8 @@ public:
     QList<bool> okCancelAnswers;
     QStringList openFileNames;
     QStringList saveFileNames;
+    // Sets the printer up as the print dialog would; none: the dialog is cancelled.
+    std::function<bool(QPrinter &)> printAnswer;
 
     // Everything shown or asked, in order.
     QStringList messages;
@@ -52,6 +56,16 @@ public:
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override
     {
         return chooseFile(saveFileNames, startFolder, filter);
+    }
+
+    bool choosePrinter(QPrinter &printer) override
+    {
+        questions.append(QStringLiteral("print"));
+        if (!printAnswer) {
+            unanswered.append(QStringLiteral("print"));
+            return false;
+        }
+        return printAnswer(printer);
     }
 
 private:

@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 
 packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n desktop-file-utils appstream libbenchmark-dev"
 if [ "$1" = test ]; then
-    # clang for the fuzz run; python3 and time for the benchmarks' smoke run.
-    packages="$packages clang libclang-rt-14-dev python3 time"
+    # clang for the fuzz run; python3 and time for the benchmarks' smoke run;
+    # pdftotext reads the printed year summary back.
+    packages="$packages clang libclang-rt-14-dev python3 time poppler-utils"
 fi
 sh tools/install-packages.sh $packages
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 // Every question or notice that needs a person goes through this seam, so
 // tests answer it with scripted replies and never wait on a modal window.
 class UserPrompts {
@@ -23,4 +25,7 @@ public:
     // File dialogs: the chosen name, or an empty text when cancelled.
     virtual QString chooseOpenFile(const QString &startFolder, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &startFolder, const QString &filter) = 0;
+    // The print dialog: sets the printer up and tells whether to print. Where
+    // there is nobody to ask, nothing is printed.
+    virtual bool choosePrinter(QPrinter &) { return false; }
 };

@@ -33,9 +33,10 @@ const QList<CliVerb> &cliVerbs()
             QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
                            "is not stored; print how many were computed; exit status as calculate's for the last run"),
             runRecalculate},
-        {QStringLiteral("summary"), QStringLiteral("summary BILLFILE [--discounts FILE] [--csv]"),
+        {QStringLiteral("summary"), QStringLiteral("summary BILLFILE [--discounts FILE] [--csv] [--pdf OUT.pdf]"),
             QStringLiteral("print one line per discount year (tab-separated, or CSV with --csv): sums, remaining "
-                           "allowance and the day it runs out; changes no file"),
+                           "allowance and the day it runs out; --pdf also writes the \"Összesítő\" tab's sheet, "
+                           "as its \"Mentés PDF-be...\" does; changes no other file"),
             runSummary},
         {QStringLiteral("check"), QStringLiteral("check BILLFILE [--discounts FILE]"),
             QStringLiteral("print one line per finding (tab-separated): record, field, kind (olvashatatlan, hianyzik, "
@@ -51,6 +52,12 @@ const QList<CliVerb> &cliVerbs()
             runRestore},
     };
     return verbs;
+}
+
+bool wantsSummaryPdf(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == QStringLiteral("summary")
+        && arguments.mid(2).contains(QStringLiteral("--pdf"));
 }
 
 int usageError(CliContext &context, const QString &verbName)

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class CsvTable;
+struct YearSummary;
+
 // The headless verbs of kalvinor-cli. Each verb gets its arguments (without
 // the verb) and returns the exit status.
 namespace CliExit {
@@ -16,11 +19,18 @@ inline constexpr int ErrorLines = 1; // one was, or the verb's work was not done
 inline constexpr int Usage = 2;
 } // namespace CliExit
 
+// The summary's sheet as a PDF, drawn from the bill table it was computed from.
+using SummaryPdf
+    = std::function<QByteArray(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms)>;
+
 struct CliContext {
     LocaleForms forms;
     QString programFolder;
     QTextStream &out;
     QTextStream &err;
+    // The summary's sheet as a PDF. Drawing it needs a GUI application, so
+    // only the run of `summary --pdf` has one (cli_main.cpp); empty elsewhere.
+    SummaryPdf summaryPdf;
 };
 
 struct CliVerb {
@@ -35,6 +45,9 @@ QString cliUsage();
 // Prints "Usage: kalvinor-cli " and the verb's synopsis; returns CliExit::Usage.
 int usageError(CliContext &context, const QString &verbName);
 int runCli(const QStringList &arguments, CliContext &context);
+
+// Whether a command line asks for `summary --pdf`, the one verb that draws.
+bool wantsSummaryPdf(const QStringList &arguments);
 
 // Verb implementations.
 int runResave(const QStringList &args, CliContext &context);

@@ -1,6 +1,8 @@
+#include "AppError.h"
 #include "CliCommands.h"
 #include "CliSession.h"
 #include "CsvFormat.h"
+#include "SafeFile.h"
 #include "YearSummary.h"
 
 namespace {
@@ -60,11 +62,14 @@ int runSummary(const QStringList &args, CliContext &context)
 {
     QStringList positional;
     QString discountFile;
+    QString pdfFile;
     bool csv = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == QStringLiteral("--csv") && !csv) {
             csv = true;
+        } else if (arg == QStringLiteral("--pdf") && pdfFile.isNull() && i + 1 < args.size()) {
+            pdfFile = args.at(++i);
         } else if (arg == QStringLiteral("--discounts") && discountFile.isNull() && i + 1 < args.size()) {
             discountFile = args.at(++i);
         } else if (arg.startsWith(QStringLiteral("--")) || !positional.isEmpty()) {
@@ -93,6 +98,13 @@ int runSummary(const QStringList &args, CliContext &context)
         if (summary.rows.isEmpty())
             context.err << summary.emptyReason << '\n';
         context.out.flush();
+        if (!pdfFile.isNull()) {
+            workspace.errorlog().guard([&] {
+                if (!context.summaryPdf)
+                    throw AppError::fileCreate(pdfFile, QStringLiteral("this run of kalvinor-cli cannot draw"));
+                SafeFile::write(pdfFile, context.summaryPdf(summary, workspace.CsvData1(), context.forms));
+            });
+        }
     }
 
     // Reading changes nothing: with no file name the tables close without

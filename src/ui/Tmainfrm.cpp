@@ -539,7 +539,8 @@ ConsumptionChart *Tmainfrm::Chart1()
 YearSummaryView *Tmainfrm::summaryView()
 {
     if (!m_summaryView) {
-        m_summaryView = new YearSummaryView(m_workspace.forms());
+        m_summaryView = new YearSummaryView(
+            m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog(), m_workspace.CsvData1());
         m_summaryView->setObjectName(QStringLiteral("summaryView"));
         TabSheet3->layout()->addWidget(m_summaryView);
         m_summaryView->show();

@@ -18,6 +18,7 @@ public:
     bool askOkCancel(const QString &text) override;
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
+    bool choosePrinter(QPrinter &printer) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,18 +1,28 @@
 #include "YearSummaryView.h"
 
+#include "AppError.h"
 #include "ChartLook.h"
+#include "CsvTable.h"
+#include "ErrorLog.h"
 #include "PlainHint.h"
+#include "SafeFile.h"
 #include "UiGuard.h"
+#include "UserPrompts.h"
 #include "YearSummary.h"
+#include "YearSummarySheet.h"
 
 #include <QAbstractTableModel>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
@@ -231,6 +241,28 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     setSummary(YearSummary());
 }
 
+YearSummaryView::YearSummaryView(
+    const LocaleForms &forms, UserPrompts &prompts, ErrorLog &errorlog, const CsvTable &bills, QWidget *parent)
+    : YearSummaryView(forms, parent)
+{
+    m_prompts = &prompts;
+    m_errorlog = &errorlog;
+    m_bills = &bills;
+
+    m_print = new QPushButton(QStringLiteral("Nyomtatás..."));
+    m_print->setObjectName(QStringLiteral("summaryPrint"));
+    m_pdf = new QPushButton(QStringLiteral("Mentés PDF-be..."));
+    m_pdf->setObjectName(QStringLiteral("summaryPdf"));
+    connect(m_print, &QPushButton::clicked, this, &YearSummaryView::printClick);
+    connect(m_pdf, &QPushButton::clicked, this, &YearSummaryView::pdfClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 4, 4, 4);
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_pdf);
+    buttons->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, buttons);
+}
+
 const QStringList &YearSummaryView::columnTitles()
 {
     static const QStringList titles = [] {
@@ -251,6 +283,7 @@ QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms)
 
 void YearSummaryView::setSummary(const YearSummary &summary)
 {
+    m_summary = summary;
     QList<QStringList> rows;
     QStringList hints;
     for (const YearRow &row : summary.rows) {
@@ -263,6 +296,37 @@ void YearSummaryView::setSummary(const YearSummary &summary)
     fitColumns();
     fitTableHeight();
     drawNewest(summary.newest());
+}
+
+void YearSummaryView::printClick()
+{
+    if (!m_prompts)
+        return;
+    m_errorlog->guard([this] {
+        QPrinter printer;
+        printer.setDocName(QStringLiteral("Éves összesítő"));
+        YearSummarySheet::prepare(printer);
+        if (!m_prompts->choosePrinter(printer))
+            return;
+        printer.setResolution(YearSummarySheet::kResolution);
+        YearSummarySheet(m_summary, *m_bills, m_forms).paint(printer, QDate::currentDate());
+    });
+}
+
+void YearSummaryView::pdfClick()
+{
+    if (!m_prompts)
+        return;
+    m_errorlog->guard([this] {
+        const QString folder = m_saveFolder.isEmpty() ? QFileInfo(m_bills->fileName()).absolutePath() : m_saveFolder;
+        QString fileName = m_prompts->chooseSaveFile(folder, QStringLiteral("PDF dokumentum (*.pdf)"));
+        if (fileName.isEmpty())
+            return;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += QStringLiteral(".pdf");
+        m_saveFolder = QFileInfo(fileName).absolutePath();
+        SafeFile::write(fileName, YearSummarySheet(m_summary, *m_bills, m_forms).pdf(QDate::currentDate()));
+    });
 }
 
 void YearSummaryView::fitColumns()

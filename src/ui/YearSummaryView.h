@@ -1,17 +1,20 @@
 #pragma once
 
 #include "LocaleForms.h"
+#include "YearSummary.h"
 
 #include <QStringList>
 #include <QWidget>
 
-struct YearRow;
-struct YearSummary;
+class CsvTable;
+class ErrorLog;
+class UserPrompts;
 class QAbstractTableModel;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
 class QLabel;
+class QPushButton;
 class QSplitter;
 class QTableView;
 class QValueAxis;
@@ -25,6 +28,11 @@ class YearSummaryView : public QWidget {
 
 public:
     explicit YearSummaryView(const LocaleForms &forms, QWidget *parent = nullptr);
+    // The tab with "Nyomtatás..." and "Mentés PDF-be..." above it: the sheet
+    // takes the supplier's amounts from bills. Failures become lines of
+    // errorlog, as every other handler's errors do.
+    YearSummaryView(const LocaleForms &forms, UserPrompts &prompts, ErrorLog &errorlog, const CsvTable &bills,
+        QWidget *parent = nullptr);
 
     void setSummary(const YearSummary &summary);
 
@@ -39,6 +47,15 @@ public:
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_view; }
     QSplitter *splitter() const { return m_splitter; }
+    // Null on the tab without them.
+    QPushButton *printButton() const { return m_print; }
+    QPushButton *pdfButton() const { return m_pdf; }
+
+public Q_SLOTS:
+    // The summary shown, on paper: through the print dialog, or as a PDF
+    // file whose name the file dialog asks for.
+    void printClick();
+    void pdfClick();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -50,6 +67,13 @@ private:
     void updateDateTicks();
 
     LocaleForms m_forms;
+    YearSummary m_summary;
+    UserPrompts *m_prompts = nullptr;
+    ErrorLog *m_errorlog = nullptr;
+    const CsvTable *m_bills = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QString m_saveFolder;
     QAbstractTableModel *m_model;
     QLabel *m_empty;
     QTableView *m_grid;

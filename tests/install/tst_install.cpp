@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary folder, the home's desktop entries
 // pointed into it too, then the installed program run from there.
 
+#include "BillFields.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -211,6 +212,19 @@ private Q_SLOTS:
             inPrefix(QStringLiteral("kalvinor-cli")), {QStringLiteral("resave"), sample}, plainEnvironment(m_home));
         QVERIFY2(result.status == 0, qPrintable(result.err));
         QCOMPARE(readFile(sample), before);
+    }
+
+    // The sheet's drawing is loaded from beside the executable, also when it
+    // is started through the launcher link, and needs no display.
+    void pdfFromInstalled()
+    {
+        const QString bills = m_home + QStringLiteral("/ures.csv");
+        const QString pdf = m_home + QStringLiteral("/ures.pdf");
+        QVERIFY(writeFile(bills, BillFields::newFileContent()));
+        const Run result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
+            {QStringLiteral("summary"), bills, QStringLiteral("--pdf"), pdf}, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(result.err));
+        QVERIFY(readFile(pdf).startsWith("%PDF-"));
     }
 
     void withoutDisplay()

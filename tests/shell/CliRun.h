@@ -17,14 +17,15 @@ struct CliResult {
 
 // programFolder stands for the folder of the executable: its kalvinor.ini
 // would be the settings file and its kedvezmeny/gaz.csv the discount file.
-inline CliResult runCliCaptured(
-    const QStringList &args, const QString &programFolder, const LocaleForms &forms = LocaleForms::hungarian())
+// summaryPdf draws the sheet of `summary --pdf`, where the test has a GUI application.
+inline CliResult runCliCaptured(const QStringList &args, const QString &programFolder,
+    const LocaleForms &forms = LocaleForms::hungarian(), const SummaryPdf &summaryPdf = {})
 {
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    CliContext context{forms, programFolder, outStream, errStream};
+    CliContext context{forms, programFolder, outStream, errStream, summaryPdf};
     const int status = runCli(args, context);
     outStream.flush();
     errStream.flush();

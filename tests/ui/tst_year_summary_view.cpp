@@ -5,6 +5,8 @@
 
 #include "calc/CalcFixture.h"
 
+#include "PdfText.h"
+#include "ScriptedPrompts.h"
 #include "YearSummary.h"
 #include "YearSummaryView.h"
 
@@ -15,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextDocument>
 #include <QValueAxis>
@@ -332,6 +336,88 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QStringLiteral("… további 5 hiba"));
         // The cell itself keeps every problem.
         QVERIFY(f.view.grid()->model()->index(0, 14).data().toString().contains(QStringLiteral("25. számla")));
+    }
+
+    // "Nyomtatás..." and "Mentés PDF-be..." put the summary shown on paper,
+    // through the print and file dialogs; cancelled, they write nothing.
+    void paper_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("answered");
+
+        QTest::newRow("PDF") << false << true;
+        QTest::newRow("PDF cancelled") << false << false;
+        QTest::newRow("print") << true << true;
+        QTest::newRow("print cancelled") << true << false;
+    }
+
+    void paper()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, answered);
+        const LocaleForms forms = LocaleForms::hungarian();
+        Fixture tables(forms);
+        tables.addDiscounts({discount("2024", "10000"), discount("2022", "5000")});
+        for (const Values &bill : twoYears())
+            tables.addBill(bill);
+        ScriptedPrompts prompts;
+        YearSummaryView view(forms, prompts, tables.errorlog, tables.bills);
+        view.resize(1198, 500);
+        view.show();
+        view.setSummary(YearSummary::compute(tables.bills, tables.discounts));
+        QVERIFY(view.printButton() && view.pdfButton());
+        QCOMPARE(view.printButton()->text(), QStringLiteral("Nyomtatás..."));
+        QCOMPARE(view.pdfButton()->text(), QStringLiteral("Mentés PDF-be..."));
+
+        const QString written = tables.dir.filePath(QStringLiteral("osszesito.pdf"));
+        if (print) {
+            if (answered) {
+                prompts.printAnswer = [&written](QPrinter &printer) {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(written);
+                    return true;
+                };
+            }
+            view.printButton()->click();
+        } else {
+            if (answered)
+                prompts.saveFileNames << tables.dir.filePath(QStringLiteral("osszesito"));
+            view.pdfButton()->click();
+            // The dialog starts beside the bill file.
+            QCOMPARE(prompts.fileDialogFolders, QStringList{tables.dir.path()});
+        }
+
+        QCOMPARE(tables.errorlog.lines(), QStringList());
+        QCOMPARE(prompts.unanswered.size(), answered ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(written), answered);
+        if (!answered)
+            return;
+        QString error;
+        const QString text = PdfText::pages(written, error).join(QString());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(PdfText::hasLine(text, QStringLiteral("Számlafájl:"), QStringLiteral("szamla.csv")), qPrintable(text));
+        QVERIFY2(PdfText::hasLine(text, QStringLiteral("Fizetendő"), QStringLiteral("2000")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Kedvezmény éve: 2022\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("A kedvezmény maradéka, 2024")), qPrintable(text));
+    }
+
+    // A PDF that cannot be written is an error line, as the chart's picture is.
+    void pdfNotWritten()
+    {
+        const LocaleForms forms = LocaleForms::hungarian();
+        Fixture tables(forms);
+        ScriptedPrompts prompts;
+        YearSummaryView view(forms, prompts, tables.errorlog, tables.bills);
+        view.setSummary(YearSummary::compute(tables.bills, tables.discounts));
+        const QString missing = tables.dir.filePath(QStringLiteral("nincs/osszesito.pdf"));
+        prompts.saveFileNames << missing;
+
+        view.pdfButton()->click();
+
+        QCOMPARE(tables.errorlog.lines().size(), 1);
+        QVERIFY2(tables.errorlog.lines().first().contains(
+                     QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(missing)),
+            qPrintable(tables.errorlog.lines().first()));
     }
 };
 

@@ -1,0 +1,419 @@
+#include "YearSummarySheet.h"
+
+#include "AppError.h"
+#include "BillFields.h"
+#include "CsvTable.h"
+#include "YearSummaryView.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace F = BillFields;
+
+constexpr qreal kMarginMm = 15;
+constexpr qreal kChartHeight = 360;
+constexpr qreal kLabelWidth = 250;
+constexpr qreal kCellPadding = 4;
+
+QFont sheetFont(qreal points, bool bold = false)
+{
+    QFont font;
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    // No ligatures: a reader who copies "Befizetett" out of the PDF, or
+    // searches for it, gets the letters, not "ﬁ".
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QString dateText(const QDate &day, const LocaleForms &forms)
+{
+    return forms.fromDateTime(QDateTime(day, QTime(0, 0)));
+}
+
+// A file's date in the user's form; a text that is no date stays as it stands.
+QString billDate(const QString &text, const LocaleForms &fileForms, const LocaleForms &forms)
+{
+    try {
+        return dateText(fileForms.toDateTime(text).date(), forms);
+    } catch (const AppError &) {
+        return text;
+    }
+}
+
+std::optional<double> billNumber(const QString &text, const LocaleForms &fileForms)
+{
+    try {
+        return fileForms.toNumber(text);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+// Amounts may carry fillér; a difference of two should not show the binary
+// fraction's noise.
+QString amountText(double value, const LocaleForms &forms)
+{
+    if (!std::isfinite(value))
+        return {};
+    return forms.fromNumber(std::round(value * 100) / 100);
+}
+
+// One text of a row: wrapped to its width at word boundaries, or anywhere
+// when a word is wider than that.
+struct Cell {
+    QString text;
+    QFont font;
+    qreal x = 0;
+    qreal width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// A slice of the sheet that is never split across pages. A group is kept on
+// one page when it fits on one; a block of a table repeats the table's title
+// row at the top of each page it continues on.
+struct Block {
+    qreal height = 0;
+    std::function<void(QPainter &, const QPointF &)> draw; // empty: a gap, dropped at a page's top
+    int group = -1;
+    int header = -1;
+};
+
+class SheetLayout {
+public:
+    SheetLayout(QPaintDevice &device, qreal width)
+        : m_device(device)
+        , m_width(width)
+    {
+    }
+
+    qreal width() const { return m_width; }
+
+    int newGroup() { return m_nextGroup++; }
+
+    void gap(qreal height, int group = -1) { m_blocks.append({height, {}, group, -1}); }
+
+    // A row of cells laid out line by line, one block per line, so a long
+    // text breaks across pages between its lines. rule draws a line under it.
+    void row(const QList<Cell> &cells, int group, int header = -1, bool rule = false)
+    {
+        QList<std::shared_ptr<QTextLayout>> layouts;
+        qsizetype lines = 0;
+        for (const Cell &cell : cells) {
+            auto layout = std::make_shared<QTextLayout>(cell.text, cell.font, &m_device);
+            QTextOption option(cell.alignment);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+                line.setLineWidth(cell.width);
+            layout->endLayout();
+            lines = std::max<qsizetype>(lines, std::max(layout->lineCount(), 1));
+            layouts << layout;
+        }
+        for (int i = 0; i < lines; ++i) {
+            qreal height = 0;
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                const QTextLayout &layout = *layouts.at(c);
+                height = std::max(height,
+                    i < layout.lineCount() ? layout.lineAt(i).height()
+                                           : QFontMetricsF(cells.at(c).font, &m_device).height());
+            }
+            const bool last = i == lines - 1;
+            const qreal width = m_width;
+            m_blocks.append({height,
+                [layouts, cells, i, height, last, rule, width](QPainter &painter, const QPointF &at) {
+                    for (qsizetype c = 0; c < cells.size(); ++c) {
+                        QTextLayout &layout = *layouts.at(c);
+                        if (i >= layout.lineCount())
+                            continue;
+                        QTextLine line = layout.lineAt(i);
+                        line.draw(&painter, at + QPointF(cells.at(c).x, -line.y()));
+                    }
+                    if (last && rule) {
+                        painter.save();
+                        painter.setPen(QPen(Qt::gray, 0.8));
+                        painter.drawLine(at + QPointF(0, height + 1), at + QPointF(width, height + 1));
+                        painter.restore();
+                    }
+                },
+                group, header});
+        }
+    }
+
+    void text(const QString &text, const QFont &font, int group) { row({{text, font, 0, m_width}}, group); }
+
+    void picture(qreal height, std::function<void(QPainter &, const QRectF &)> draw, int group)
+    {
+        const qreal width = m_width;
+        m_blocks.append({height,
+            [draw, width, height](
+                QPainter &painter, const QPointF &at) { draw(painter, QRectF(at, QSizeF(width, height))); },
+            group, -1});
+    }
+
+    // Where each block lands: its page and its top.
+    struct Placed {
+        qsizetype block;
+        qreal y;
+    };
+    QList<QList<Placed>> paginate(qreal pageHeight) const
+    {
+        QList<QList<Placed>> pages(1);
+        qreal y = 0;
+        auto newPage = [&](qsizetype next) {
+            pages.append(QList<Placed>());
+            y = 0;
+            const int header = m_blocks.at(next).header;
+            if (header < 0)
+                return;
+            for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+                if (m_blocks.at(b).group == header) {
+                    pages.last().append({b, y});
+                    y += m_blocks.at(b).height;
+                }
+            }
+        };
+        for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+            const Block &block = m_blocks.at(b);
+            if (!block.draw) {
+                if (y > 0)
+                    y += block.height;
+                continue;
+            }
+            const bool groupStart = block.group < 0 || b == 0 || m_blocks.at(b - 1).group != block.group;
+            if (groupStart && block.group >= 0 && y > 0) {
+                qreal groupHeight = 0;
+                for (qsizetype g = b; g < m_blocks.size() && m_blocks.at(g).group == block.group; ++g)
+                    groupHeight += m_blocks.at(g).height;
+                if (y + groupHeight > pageHeight && groupHeight <= pageHeight / 2)
+                    newPage(b);
+            }
+            if (y > 0 && y + block.height > pageHeight)
+                newPage(b);
+            pages.last().append({b, y});
+            y += block.height;
+        }
+        return pages;
+    }
+
+    const Block &block(qsizetype index) const { return m_blocks.at(index); }
+
+private:
+    QPaintDevice &m_device;
+    qreal m_width;
+    QList<Block> m_blocks;
+    int m_nextGroup = 0;
+};
+
+} // namespace
+
+const QString YearSummarySheet::kSupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
+
+const QStringList &YearSummarySheet::billTitles()
+{
+    static const QStringList titles = {F::KezdoDatum, F::ZaroDatum, F::Statusz, QStringLiteral("Számított fizetendő"),
+        kSupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
+    return titles;
+}
+
+YearSummarySheet::YearSummarySheet(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms)
+    : m_summary(summary)
+    , m_forms(forms)
+    , m_fileName(QFileInfo(bills.fileName()).fileName())
+{
+    const YearRow *newest = m_summary.newest();
+    const int supplierField = bills.findField(kSupplierPayable);
+    if (newest == nullptr || supplierField < 0)
+        return;
+    m_newestYear = newest->year;
+    const int yearField = bills.findField(F::KedvezmenyEve);
+    const int startField = bills.findField(F::KezdoDatum);
+    const int endField = bills.findField(F::ZaroDatum);
+    const int statusField = bills.findField(F::Statusz);
+    const int payableField = bills.findField(F::Fizetendo);
+    const LocaleForms &fileForms = bills.forms();
+    std::optional<double> computedSum = 0.0;
+    std::optional<double> supplierSum = 0.0;
+    for (int row = 0; row < bills.recordCount(); ++row) {
+        if (bills.storedText(row, yearField) != m_newestYear)
+            continue;
+        const QString payable = bills.storedText(row, payableField);
+        const QString supplier = bills.storedText(row, supplierField);
+        const std::optional<double> computed = billNumber(payable, fileForms);
+        const std::optional<double> asked = billNumber(supplier, fileForms);
+        BillLine line;
+        line.cells << billDate(bills.storedText(row, startField), fileForms, m_forms)
+                   << billDate(bills.storedText(row, endField), fileForms, m_forms)
+                   << bills.storedText(row, statusField) << (computed ? amountText(*computed, m_forms) : payable)
+                   << (asked ? amountText(*asked, m_forms) : supplier)
+                   << (computed && asked ? amountText(*asked - *computed, m_forms) : QString());
+        m_bills << line;
+        computedSum = computedSum && computed ? std::optional<double>(*computedSum + *computed) : std::nullopt;
+        supplierSum = supplierSum && asked ? std::optional<double>(*supplierSum + *asked) : std::nullopt;
+    }
+    auto sumText = [this](const std::optional<double> &sum) { return sum ? amountText(*sum, m_forms) : QString(); };
+    m_billTotals << QStringLiteral("Összesen") << QString() << QString() << sumText(computedSum) << sumText(supplierSum)
+                 << (computedSum && supplierSum ? amountText(*supplierSum - *computedSum, m_forms) : QString());
+}
+
+void YearSummarySheet::prepare(QPagedPaintDevice &device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+}
+
+QByteArray YearSummarySheet::pdf(const QDate &printed) const
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kResolution);
+        writer.setCreator(QStringLiteral("Kalvinor " KALVINOR_VERSION));
+        writer.setTitle(QStringLiteral("Éves összesítő – %1").arg(m_fileName));
+        prepare(writer);
+        paint(writer, printed);
+    }
+    return bytes;
+}
+
+int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) const
+{
+    const QRectF area(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiY()).size());
+    const QFont body = sheetFont(9);
+    const QFont bold = sheetFont(9, true);
+    const QFont heading = sheetFont(12, true);
+    const QFont small = sheetFont(8);
+    const qreal footerHeight = QFontMetricsF(small, &device).height() * 2;
+
+    SheetLayout sheet(device, area.width());
+    sheet.text(QStringLiteral("Éves összesítő"), sheetFont(16, true), sheet.newGroup());
+    const int fileGroup = sheet.newGroup();
+    sheet.row({{QStringLiteral("Számlafájl:"), bold, 0, kLabelWidth},
+                  {m_fileName, body, kLabelWidth, area.width() - kLabelWidth}},
+        fileGroup);
+    sheet.row({{QStringLiteral("Nyomtatva:"), bold, 0, kLabelWidth},
+                  {dateText(printed, m_forms), body, kLabelWidth, area.width() - kLabelWidth}},
+        fileGroup);
+
+    if (m_summary.rows.isEmpty()) {
+        sheet.gap(12);
+        sheet.text(m_summary.emptyReason, body, sheet.newGroup());
+    }
+    const QStringList &titles = YearSummaryView::columnTitles();
+    for (const YearRow &row : m_summary.rows) {
+        sheet.gap(14);
+        const int group = sheet.newGroup();
+        sheet.row({{QStringLiteral("Kedvezmény éve: %1").arg(row.year), heading, 0, area.width()}}, group, -1, true);
+        sheet.gap(4, group);
+        const QStringList cells = YearSummaryView::cells(row, m_forms);
+        // The year is the heading; the note and problems come last, apart.
+        for (qsizetype c = 1; c < yearColumns().size(); ++c) {
+            sheet.row(
+                {{titles.at(c), body, 0, kLabelWidth}, {cells.at(c), bold, kLabelWidth, area.width() - kLabelWidth}},
+                group);
+        }
+        if (!row.forecast.note.isEmpty()) {
+            sheet.row({{QStringLiteral("Előrejelzés"), body, 0, kLabelWidth},
+                          {row.forecast.note, body, kLabelWidth, area.width() - kLabelWidth}},
+                group);
+        }
+        for (qsizetype p = 0; p < row.problems.size(); ++p) {
+            sheet.row({{p == 0 ? QStringLiteral("Hibák") : QString(), body, 0, kLabelWidth},
+                          {row.problems.at(p), body, kLabelWidth, area.width() - kLabelWidth}},
+                sheet.newGroup());
+        }
+    }
+
+    // The tab's own view draws the chart, so paper and screen show the same.
+    YearSummaryView view(m_forms);
+    view.setSummary(m_summary);
+    const YearRow *newest = m_summary.newest();
+    if (newest != nullptr && !view.chart()->series().isEmpty()) {
+        sheet.gap(16);
+        const int group = sheet.newGroup();
+        sheet.row({{QStringLiteral("A kedvezmény maradéka, %1").arg(newest->year), heading, 0, area.width()}}, group);
+        sheet.gap(4, group);
+        QChart *chart = view.chart();
+        sheet.picture(
+            kChartHeight,
+            [chart](QPainter &painter, const QRectF &target) {
+                chart->resize(target.size());
+                chart->layout()->activate();
+                chart->scene()->render(&painter, target, QRectF(chart->pos(), chart->size()));
+            },
+            group);
+    }
+
+    if (!m_bills.isEmpty()) {
+        sheet.gap(16);
+        // The title and the titles of the columns start each page the table continues on.
+        const int header = sheet.newGroup();
+        sheet.row(
+            {{QStringLiteral("Számlák, kedvezmény éve: %1").arg(m_newestYear), heading, 0, area.width()}}, header);
+        sheet.gap(4, header);
+        static const qreal shares[] = {0.14, 0.14, 0.16, 0.16, 0.2, 0.2};
+        auto tableRow = [&](const QStringList &texts, const QFont &font, int group, int header, bool rule) {
+            QList<Cell> cells;
+            qreal x = 0;
+            for (qsizetype c = 0; c < texts.size(); ++c) {
+                const qreal width = area.width() * shares[c];
+                cells.append({texts.at(c), font, x + kCellPadding, width - 2 * kCellPadding,
+                    c >= 3 ? Qt::AlignRight : Qt::AlignLeft});
+                x += width;
+            }
+            sheet.row(cells, group, header, rule);
+        };
+        tableRow(billTitles(), bold, header, -1, true);
+        for (const BillLine &line : m_bills)
+            tableRow(line.cells, body, sheet.newGroup(), header, false);
+        sheet.gap(2);
+        tableRow(m_billTotals, bold, sheet.newGroup(), header, false);
+    }
+
+    const QList<QList<SheetLayout::Placed>> pages = sheet.paginate(area.height() - footerHeight);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(AppError::Kind::FileCreate, QStringLiteral("A lap nem rajzolható."));
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0 && !device.newPage())
+            throw AppError(AppError::Kind::FileCreate, QStringLiteral("Új lap nem kezdhető."));
+        painter.setPen(Qt::black);
+        for (const SheetLayout::Placed &placed : pages.at(p)) {
+            const Block &block = sheet.block(placed.block);
+            if (!block.draw)
+                continue;
+            painter.save();
+            block.draw(painter, QPointF(0, placed.y));
+            painter.restore();
+        }
+        painter.setFont(small);
+        painter.setPen(Qt::darkGray);
+        const QRectF footer(0, area.height() - footerHeight / 2, area.width(), footerHeight / 2);
+        const QString pageText = QStringLiteral("%1. oldal / %2").arg(p + 1).arg(pages.size());
+        const qreal pageWidth = QFontMetricsF(small, &device).horizontalAdvance(pageText) + 12;
+        painter.drawText(footer.adjusted(0, 0, -pageWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(small, &device).elidedText(m_fileName, Qt::ElideMiddle, footer.width() - pageWidth));
+        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, pageText);
+    }
+    painter.end();
+    return int(pages.size());
+}
