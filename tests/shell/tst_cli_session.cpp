@@ -50,7 +50,7 @@ class TestCliSession : public QObject {
     QString m_err;
     QTextStream m_outStream{&m_out};
     QTextStream m_errStream{&m_err};
-    CliContext m_context{LocaleForms::hungarian(), QString(), m_outStream, m_errStream};
+    CliContext m_context{LocaleForms::hungarian(), QString(), m_outStream, m_errStream, {}};
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QStringList errLines()

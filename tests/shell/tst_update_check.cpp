@@ -487,12 +487,12 @@ private Q_SLOTS:
         server.onRequest = [&] { pressed = accessiblePress(frm.closebtn); };
         NetworkHttpGet http(kShortStall);
         BusyWindow busy;
-        frm.updateCheck = [&] {
+        QObject::connect(&frm, &Tmainfrm::updateCheckRequested, &frm, [&] {
             UpdateCheck check(frm.workspace(), folder.path(), QStringLiteral("1.0.0.0"), http, server.url(kPath));
             check.beginBusy = [&] { busy.begin(); };
             check.endBusy = [&] { busy.end(); };
             check.closebtn1Click();
-        };
+        });
         QTest::mouseClick(frm.closebtn1, Qt::LeftButton);
 
         QCOMPARE(server.paths().size(), 1);
