@@ -161,7 +161,7 @@ void Tmanualfrm::fitTexts()
     // The design's places hold where the desktop's font fits them. Where a
     // caption or a date needs more, its column widens and whatever stands
     // to the right of it, the dialog's edge included, moves over as much.
-    auto widest = [this](const auto &rows, auto measure) {
+    auto widest = [](const auto &rows, auto measure) {
         int width = 0;
         for (const Row &row : rows)
             width = std::max(width, measure(row));
