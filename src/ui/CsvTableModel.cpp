@@ -239,7 +239,8 @@ bool CsvTableModel::setData(const QModelIndex &index, const QVariant &value, int
         // An editor closed without a change writes nothing and moves
         // nowhere: a field that held no value keeps holding none, so a new
         // bill's date is no date rather than an empty text that cannot be read.
-        if (m_table.viewText(index.row(), field) == text && (text.isEmpty() || m_table.viewHasValue(index.row(), field)))
+        if (m_table.viewText(index.row(), field) == text
+            && (text.isEmpty() || m_table.viewHasValue(index.row(), field)))
             return;
         // An editor left open on a row that is no longer current (the table
         // moved under it) must not write into another bill.

@@ -134,6 +134,8 @@ DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlo
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) { widenFor(topLeft, bottomRight); });
     // A grid made while a file is open fits its columns to it when shown,
     // and starts on its current row.
     fitColumns();
@@ -167,6 +169,23 @@ void DataGrid::fitColumns()
             const int wanted = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
             if (wanted > start)
                 setColumnWidth(c, std::min(wanted, 400));
+        }
+    });
+}
+
+void DataGrid::widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    // A value wider than its column widens it, as fitting at opening would
+    // have; a grid out of sight is fitted when it is shown.
+    if (m_fitPending || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    UiGuard::quietly([&] {
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                const int wanted = sizeHintForIndex(m_model.index(row, column)).width() + (showGrid() ? 1 : 0);
+                if (wanted > columnWidth(column) && columnWidth(column) < 400)
+                    setColumnWidth(column, std::min(wanted, 400));
+            }
         }
     });
 }

@@ -76,6 +76,7 @@ protected:
 
 private:
     void followTable(int row);
+    void widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     // Where a popup menu opened from the keyboard appears, in the viewport.
     QPoint menuPoint() const;
     void userMovedTo(const QModelIndex &current);

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 struct Row {
@@ -149,8 +151,59 @@ Tmanualfrm::Tmanualfrm(BillWorkspace &workspace, QWidget *parent)
 
     m_ok = addButton(this, "SpeedButton1", QStringLiteral("OK"), 328);
     m_cancel = addButton(this, "SpeedButton2", QStringLiteral("Mégse"), 439);
+    fitTexts();
     connect(m_ok, &QToolButton::clicked, this, &Tmanualfrm::SpeedButton1Click);
     connect(m_cancel, &QToolButton::clicked, this, &Tmanualfrm::SpeedButton2Click);
+}
+
+void Tmanualfrm::fitTexts()
+{
+    // The design's places hold where the desktop's font fits them. Where a
+    // caption or a date needs more, its column widens and whatever stands
+    // to the right of it, the dialog's edge included, moves over as much.
+    auto widest = [](const auto &rows, auto measure) {
+        int width = 0;
+        for (const Row &row : rows)
+            width = std::max(width, measure(row));
+        return width;
+    };
+    auto captionWidth
+        = [this](const Row &row) { return fontMetrics().horizontalAdvance(QString::fromUtf8(row.caption)) + 4; };
+    auto boxWidth = [this](const Row &row) {
+        QWidget *box = findChild<QWidget *>(QString::fromLatin1(row.name));
+        return qobject_cast<DBDateTimePicker *>(box) ? box->sizeHint().width() : boxSize.width();
+    };
+    const int leftLabel = std::max(
+        {152 - 9 - 2, widest(leftRows, captionWidth), fontMetrics().horizontalAdvance(BillFields::Megjegyzes) + 4});
+    const int leftBox = 9 + leftLabel + 2;
+    const int leftBoxWidth = std::max(boxSize.width(), widest(leftRows, boxWidth));
+    const int rightLabelLeft = std::max(271, leftBox + leftBoxWidth + 271 - 232);
+    const int rightBox = rightLabelLeft + std::max(462 - 271 - 2, widest(rightRows, captionWidth)) + 2;
+    const int shift = rightBox - 462;
+    if (leftBox == 152 && leftBoxWidth == boxSize.width() && shift == 0)
+        return;
+
+    auto place = [this](const auto &rows, int labelLeft, int boxLeft, int width) {
+        for (const Row &row : rows) {
+            QWidget *box = findChild<QWidget *>(QString::fromLatin1(row.name));
+            box->setGeometry(boxLeft, box->y(), width, boxSize.height());
+            for (QLabel *label : findChildren<QLabel *>()) {
+                if (label->buddy() == box)
+                    label->setGeometry(labelLeft, box->y(), boxLeft - labelLeft - 2, boxSize.height());
+            }
+        }
+    };
+    place(leftRows, 9, leftBox, leftBoxWidth);
+    place(rightRows, rightLabelLeft, rightBox, boxSize.width());
+    auto *memo = findChild<QWidget *>(QStringLiteral("DBMemo1"));
+    memo->setGeometry(leftBox + 1, memo->y(), 543 + shift - (leftBox + 1), memo->height());
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == memo)
+            label->setGeometry(8, memo->y(), leftBox - 8 - 1, boxSize.height());
+    }
+    for (QToolButton *button : {m_ok, m_cancel})
+        button->move(button->x() + shift, button->y());
+    setFixedSize(560 + shift, 654);
 }
 
 void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<void()> &))

@@ -31,6 +31,7 @@ public Q_SLOTS:
 
 private:
     void centre();
+    void fitTexts();
     // Runs one button's handler; a close it asked for happens afterwards.
     void runButton(void (*handler)(BillWorkspace &, const std::function<void()> &));
 

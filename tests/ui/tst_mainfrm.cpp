@@ -684,6 +684,33 @@ private Q_SLOTS:
         QCOMPARE(w.logLines(), QStringList(2, error));
     }
 
+    // A value stored wider than its column widens the column, so the cell
+    // shows it whole, as the fitting at opening would have.
+    void columnWidensForAStoredValue()
+    {
+        Window w;
+        QByteArray content = monthlyBills(3);
+        for (int month = 1; month <= 3; ++month)
+            content.replace(QStringLiteral("2024. %1. 28.").arg(month, 2, 10, QChar(u'0')).toUtf8(), "");
+        QVERIFY(writeFile(w.bills(), content));
+        w.start();
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
+        DataGrid *grid = w.frm->grid1();
+        QVERIFY(grid->isVisible());
+        const QModelIndex cell = grid->model()->index(1, 1);
+        const int before = grid->columnWidth(1);
+        w.typeIntoCell(grid, 1, 1, QStringLiteral("2024. 02. 28. 23:59:59"));
+        w.clickCell(grid, 0, 0);
+        QCOMPARE(cell.data().toString(), QStringLiteral("2024. 02. 28. 23:59:59"));
+        QVERIFY(grid->columnWidth(1) > before);
+        QVERIFY(!grid->textOverflows(cell));
+        // A shorter value leaves the column as it is.
+        const int widened = grid->columnWidth(1);
+        w.typeIntoCell(grid, 2, 1, QStringLiteral("2024. 03. 28."));
+        w.clickCell(grid, 0, 0);
+        QCOMPARE(grid->columnWidth(1), widened);
+    }
+
     void closedBillRefusesAnEditInTheGrid()
     {
         Window w;

@@ -92,6 +92,20 @@ struct DialogFixture : WorkspaceFixture {
 
 const QString conversionError = QStringLiteral("ConversionError");
 
+// The application's font for one test, in pixels; 0 keeps the desktop's.
+struct FontScope {
+    QFont before = QApplication::font();
+    explicit FontScope(int pixels)
+    {
+        if (pixels <= 0)
+            return;
+        QFont font = before;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+    }
+    ~FontScope() { QApplication::setFont(before); }
+};
+
 } // namespace
 
 class TestManualfrm : public QObject {
@@ -102,6 +116,8 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void window();
+    void textsGetTheRoomTheyNeed_data();
+    void textsGetTheRoomTheyNeed();
     void centredEachTimeShown();
     void showsTheCurrentBill();
     void remarkKeepsItsLineBreaks();
@@ -209,7 +225,10 @@ void TestManualfrm::layout()
     QFETCH(QPoint, labelAt);
     QFETCH(QRect, box);
 
+    // The design's places, in a font as narrow as the design's.
+    const FontScope narrow(8);
     DialogFixture f(locale);
+    QCOMPARE(f.dialog->size(), QSize(560, 654));
     QWidget *control = f.control(name);
     QVERIFY(control);
     QVERIFY((control->pos() - box.topLeft()).manhattanLength() <= 2);
@@ -251,9 +270,11 @@ void TestManualfrm::window()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Manuális adatbevitel"));
-    QCOMPARE(dialog.size(), QSize(560, 654));
-    QCOMPARE(dialog.minimumSize(), QSize(560, 654));
-    QCOMPARE(dialog.maximumSize(), QSize(560, 654));
+    // The design's size, wider only where the desktop's font needs it; fixed.
+    QCOMPARE(dialog.height(), 654);
+    QVERIFY(dialog.width() >= 560);
+    QCOMPARE(dialog.minimumSize(), dialog.size());
+    QCOMPARE(dialog.maximumSize(), dialog.size());
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -268,7 +289,7 @@ void TestManualfrm::window()
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->accessibleName(), caption);
-        QCOMPARE(button->geometry(), QRect(left, 600, 104, 40));
+        QCOMPARE(button->geometry(), QRect(left + dialog.width() - 560, 600, 104, 40));
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     }
@@ -285,6 +306,54 @@ void TestManualfrm::window()
     QCOMPARE(f.edit(QStringLiteral("DBEdit20"))->font().families().value(0), QStringLiteral("Segoe UI Semibold"));
     for (DBDateTimePicker *picker : f.dialog->findChildren<DBDateTimePicker *>())
         QVERIFY(picker->calendarPopup());
+}
+
+void TestManualfrm::textsGetTheRoomTheyNeed_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("the desktop's font") << 0;
+    QTest::newRow("a large font") << 16;
+}
+
+// Whatever the font, no caption and no date is cut: a column that needs
+// more room widens and moves what stands right of it, the dialog growing
+// with it; the rows keep their places from the top.
+void TestManualfrm::textsGetTheRoomTheyNeed()
+{
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH(int, pixels);
+    const FontScope font(pixels);
+    DialogFixture f(locale);
+    QVERIFY(f.open({f.bill(8)}));
+    QVERIFY(f.showEditing());
+
+    QCOMPARE(f.dialog->height(), 654);
+    QVERIFY(f.dialog->width() >= 560);
+    QRect leftBoxes;
+    QRect rightLabels;
+    for (QLabel *label : f.dialog->findChildren<QLabel *>()) {
+        QWidget *box = label->buddy();
+        QVERIFY(box);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+        QVERIFY(label->geometry().right() < box->x());
+        QCOMPARE(label->y(), box->y());
+        QVERIFY(box->geometry().right() < f.dialog->width() - 8);
+        if (box->x() < 300 && box != f.control(QStringLiteral("DBMemo1")))
+            leftBoxes |= box->geometry();
+        else if (label->x() > 200)
+            rightLabels |= label->geometry();
+    }
+    QVERIFY(leftBoxes.right() < rightLabels.left());
+    for (int n = 1; n <= 2; ++n) {
+        DBDateTimePicker *picker = f.picker(n);
+        QVERIFY(picker->width() >= picker->sizeHint().width());
+        QCOMPARE(picker->y(), 8 + (n - 1) * 28);
+    }
+    QCOMPARE(f.edit(QStringLiteral("DBEdit34"))->y(), 36 + 17 * 28);
+    // The buttons keep their distance to the dialog's right edge.
+    QCOMPARE(f.dialog->width() - f.button(2)->geometry().right(), 560 - 542);
+    QCOMPARE(f.button(2)->x() - f.button(1)->x(), 439 - 328);
+    f.click(2);
 }
 
 void TestManualfrm::centredEachTimeShown()
