@@ -69,12 +69,10 @@ private Q_SLOTS:
         QTest::newRow("stops at a missing quantity")
             << 5 << Cells{{8, F::AtalanyMennyiseg, ""}} << 3
             << "Kiszámolt számlák száma: 3; a számítás a(z) 8. számlánál megállt.";
-        QTest::newRow("stops at a closed bill")
-            << 5 << Cells{{7, F::Lezart, "1"}} << 2
-            << "Kiszámolt számlák száma: 2; a számítás a(z) 7. számlánál megállt.";
-        QTest::newRow("the first one fails")
-            << 4 << Cells{{4, F::KezdoDatum, ""}} << 0
-            << "Kiszámolt számlák száma: 0; a számítás a(z) 4. számlánál megállt.";
+        QTest::newRow("stops at a closed bill") << 5 << Cells{{7, F::Lezart, "1"}} << 2
+                                                << "Kiszámolt számlák száma: 2; a számítás a(z) 7. számlánál megállt.";
+        QTest::newRow("the first one fails") << 4 << Cells{{4, F::KezdoDatum, ""}} << 0
+                                             << "Kiszámolt számlák száma: 0; a számítás a(z) 4. számlánál megállt.";
     }
 
     void fromHere()
