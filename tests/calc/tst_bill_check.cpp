@@ -201,6 +201,13 @@ private Q_SLOTS:
         const QList<BillFinding> findings = BillCheck::staleFindings(f.bills, f.discounts);
 
         QCOMPARE(places(findings), stale);
+        // One bill at a time finds the same.
+        for (int r = 1; r <= 3; ++r) {
+            const QStringList one = places(BillCheck::staleFindings(f.bills, f.discounts, r, r));
+            QCOMPARE(one, stale.filter(QRegularExpression(QStringLiteral("^%1 ").arg(r))));
+        }
+        QCOMPARE(places(BillCheck::staleFindings(f.bills, f.discounts, 3)),
+            stale.filter(QRegularExpression(QStringLiteral("^3 "))));
         // Nothing moved, nothing written, nothing said.
         QCOMPARE(f.bills.recordNumber(), 2);
         QCOMPARE(f.bills.state(), CsvTable::State::Browse);
