@@ -302,6 +302,20 @@ private Q_SLOTS:
         QCOMPARE(folderContent(), before);
     }
 
+    // With no discount table nothing can be computed: the check says so
+    // instead of passing every bill as up to date.
+    void noDiscountTable()
+    {
+        const QString bills = billFileWith(QStringLiteral("szamla.csv"), {{5, F::Oraallas, "99999"}});
+        QTemporaryDir elsewhere;
+
+        const CliResult result = runCliCaptured({QStringLiteral("check"), bills}, elsewhere.path());
+
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QStringLiteral("Nincs kedvezménytábla, ezért az elavult számlák keresése kimaradt.\n"));
+    }
+
     void missingBillFile()
     {
         const CliResult result = run({QStringLiteral("check"), path(QStringLiteral("nincs.csv"))});
