@@ -223,11 +223,13 @@ QList<BillFinding> inputFindings(const CsvTable &bills)
     return findings;
 }
 
-QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts)
+QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first, int last)
 {
     QList<BillFinding> findings;
     const int count = bills.recordCount();
-    if (!bills.isOpen() || count < 2)
+    first = std::max(first, 2);
+    last = last <= 0 ? count : std::min(last, count);
+    if (!bills.isOpen() || first > last)
         return findings;
     CsvTable copy(bills.name(), bills.forms());
     copy.openCopy(bills);
@@ -243,7 +245,7 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
 
     // From the last bill back, so that each run reads the bill before it as
     // stored in the file: no earlier bill has been computed on the copy yet.
-    for (int record = count; record >= 2; --record) {
+    for (int record = last; record >= first; --record) {
         const bool computed = runLog.guard([&] { copy.setRecordNumber(record); })
             && calculateoneClick(copy, discountCopy, runLog, record);
         if (!computed) {

@@ -40,8 +40,10 @@ QList<BillFinding> inputFindings(const CsvTable &bills);
 // The bills from the second on that a run would change now, computed on a
 // copy of both tables from the bill before as stored: one finding a bill,
 // naming the first computed field that would change. A bill the run cannot
-// compute (closed, stopped or failing) is not reported here.
-QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts);
+// compute (closed, stopped or failing) is not reported here. Only bills first
+// to last are looked at (last 0: to the last bill), so that after a store a
+// view can look again at just the stored bill and the one after it.
+QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first = 2, int last = 0);
 
 // The bills whose "Szolgáltató szerint fizetendő" has a value that differs
 // from "Fizetendő"; none when the file has no such column.

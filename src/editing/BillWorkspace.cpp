@@ -1,6 +1,7 @@
 #include "BillWorkspace.h"
 
 #include "BillFields.h"
+#include "CalculationRun.h"
 #include "ChartBuilder.h"
 #include "ClosedBillGuard.h"
 #include "ClosedBillLine.h"
@@ -289,4 +290,31 @@ void BillWorkspace::refreshchart()
 void BillWorkspace::MenuItem2Click()
 {
     refreshchart();
+}
+
+const QString BillWorkspace::kComputedCount = QStringLiteral("Kiszámolt számlák száma: %1.");
+const QString BillWorkspace::kComputedCountStopped
+    = QStringLiteral("Kiszámolt számlák száma: %1; a számítás a(z) %2. számlánál megállt.");
+
+int BillWorkspace::calculateFromHereClick()
+{
+    int computed = 0;
+    // The current bill may be a new one, numbered only once it is stored.
+    const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
+    bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+    int record = stored ? m_bills.lastStoredRecord() : start;
+    if (stored)
+        ++computed;
+    // Each run comes back to the bill it computed, as a click on it would.
+    while (stored && ++record <= m_bills.recordCount()) {
+        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+        if (stored)
+            ++computed;
+    }
+    if (stored || record < 1)
+        m_errorlog.appendMessage(kComputedCount.arg(computed));
+    else
+        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+    return computed;
 }

@@ -91,6 +91,14 @@ public:
     void paidClick();
     void MenuItem1Click();
 
+    // "Számítások végrehajtása innen az utolsó számláig": the calculation run
+    // on the current bill, then on every later one in table order, each
+    // stored with the hooks as ever; stops at the first bill not stored. Says
+    // how many bills it computed in a message line and returns that number.
+    int calculateFromHereClick();
+    static const QString kComputedCount;
+    static const QString kComputedCountStopped;
+
     // Rebuilds both point lists from the whole bill table; never throws.
     void refreshchart();
     void MenuItem2Click();

@@ -432,6 +432,9 @@ void Tmainfrm::buildMenus()
     connect(menuAction(szamlamenu, QStringLiteral("calculateone"),
                 QStringLiteral("Számítások végrehajtása az aktuális számlánál")),
         &QAction::triggered, this, &Tmainfrm::calculateoneClick);
+    connect(menuAction(szamlamenu, QStringLiteral("calculatefromhere"),
+                QStringLiteral("Számítások végrehajtása innen az utolsó számláig")),
+        &QAction::triggered, this, &Tmainfrm::calculatefromhereClick);
     menuSeparator(szamlamenu, QStringLiteral("Separator1"));
     connect(menuAction(szamlamenu, QStringLiteral("opening"), QStringLiteral("Kedvezményes nyitó számla igen/nem")),
         &QAction::triggered, this, &Tmainfrm::openingClick);
@@ -669,6 +672,11 @@ void Tmainfrm::calculateoneClick()
         ::calculateoneClick(
             m_workspace.CsvData1(), m_workspace.CSVData2(), m_workspace.errorlog(), m_workspace.selectedrec);
     });
+}
+
+void Tmainfrm::calculatefromhereClick()
+{
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateFromHereClick(); });
 }
 
 void Tmainfrm::openingClick()

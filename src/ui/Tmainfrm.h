@@ -103,6 +103,7 @@ public Q_SLOTS:
     void closebtn1Click();
     void closebtn2Click();
     void calculateoneClick();
+    void calculatefromhereClick();
     void openingClick();
     void closingClick();
     void closedClick();

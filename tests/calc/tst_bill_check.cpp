@@ -154,10 +154,11 @@ private Q_SLOTS:
         for (const auto &[tag, forms] : locales()) {
             const QString t = tag;
             QTest::addRow("%s as computed", qPrintable(t)) << t << 0 << Values{} << QString() << QStringList{};
-            QTest::addRow("%s reading raised", qPrintable(t))
-                << t << 2 << Values{{F::Oraallas, "5150"}} << QString() << QStringList{"2 I.árkategória korrigált elavult"};
+            QTest::addRow("%s reading raised", qPrintable(t)) << t << 2 << Values{{F::Oraallas, "5150"}} << QString()
+                                                              << QStringList{"2 I.árkategória korrigált elavult"};
             QTest::addRow("%s balance before changed", qPrintable(t))
-                << t << 2 << Values{{F::Egyenleg, "-500"}} << QString() << QStringList{"2 Egyenleg elavult", "3 Fizetendő elavult"};
+                << t << 2 << Values{{F::Egyenleg, "-500"}} << QString()
+                << QStringList{"2 Egyenleg elavult", "3 Fizetendő elavult"};
             QTest::addRow("%s first bill changed", qPrintable(t))
                 << t << 1 << Values{{F::Oraallas, "5010"}} << QString() << QStringList{};
             QTest::addRow("%s discount table changed", qPrintable(t))
@@ -200,6 +201,13 @@ private Q_SLOTS:
         const QList<BillFinding> findings = BillCheck::staleFindings(f.bills, f.discounts);
 
         QCOMPARE(places(findings), stale);
+        // One bill at a time finds the same.
+        for (int r = 1; r <= 3; ++r) {
+            const QStringList one = places(BillCheck::staleFindings(f.bills, f.discounts, r, r));
+            QCOMPARE(one, stale.filter(QRegularExpression(QStringLiteral("^%1 ").arg(r))));
+        }
+        QCOMPARE(places(BillCheck::staleFindings(f.bills, f.discounts, 3)),
+            stale.filter(QRegularExpression(QStringLiteral("^3 "))));
         // Nothing moved, nothing written, nothing said.
         QCOMPARE(f.bills.recordNumber(), 2);
         QCOMPARE(f.bills.state(), CsvTable::State::Browse);
@@ -269,7 +277,8 @@ private Q_SLOTS:
         edit(f, 1, {{F::KedvezmenyMaradekValos, ""}});
 
         QCOMPARE(places(BillCheck::check(f.bills, f.discounts)),
-            (QStringList{"1 Kedvezmény maradék valós hianyzik", "2 Alapdíj olvashatatlan", "3 Utolsó óraállás elavult"}));
+            (QStringList{
+                "1 Kedvezmény maradék valós hianyzik", "2 Alapdíj olvashatatlan", "3 Utolsó óraállás elavult"}));
     }
 };
 

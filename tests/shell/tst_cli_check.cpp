@@ -174,7 +174,7 @@ private Q_SLOTS:
         const QString bills = billFileWith(QStringLiteral("szamla.csv"), cells);
         for (int record : computedAfter) {
             QCOMPARE(run({QStringLiteral("calculate"), bills, QString::number(record), QStringLiteral("--discounts"),
-                         discountFile()})
+                             discountFile()})
                          .status,
                 0);
         }
@@ -207,9 +207,9 @@ private Q_SLOTS:
         QTest::newRow("two decimal commas")
             << Cells{{5, F::KorrekciosTenyezo, "13,2,1"}} << QStringList{"5\tKorrekciós tényező\tolvashatatlan"}
             << QStringLiteral("„13,2,1”");
-        QTest::newRow("unreadable date")
-            << Cells{{4, F::ZaroDatum, "2024/08/31"}} << QStringList{"4\tZáró dátum\tolvashatatlan"}
-            << QStringLiteral("ÉÉÉÉ. HH. NN.");
+        QTest::newRow("unreadable date") << Cells{{4, F::ZaroDatum, "2024/08/31"}}
+                                         << QStringList{"4\tZáró dátum\tolvashatatlan"}
+                                         << QStringLiteral("ÉÉÉÉ. HH. NN.");
         // The second bill reads the first one's reading as stored, now none.
         QTest::newRow("missing opening reading")
             << Cells{{1, F::UtolsoOraallas, ""}}
@@ -220,8 +220,8 @@ private Q_SLOTS:
             << Cells{{1, F::KedvezmenyMaradekMvm, ""}}
             << QStringList{"1\tkedvezmény maradék MVM szerint\thianyzik", "2\tI.árkategória korrigált\telavult"}
             << QStringLiteral("Éves kedvezmény");
-        QTest::newRow("missing quantity") << Cells{{7, F::AtalanyMennyiseg, ""}}
-                                          << QStringList{"7\tÁtalány mennyiség\thianyzik"} << QString();
+        QTest::newRow("missing quantity")
+            << Cells{{7, F::AtalanyMennyiseg, ""}} << QStringList{"7\tÁtalány mennyiség\thianyzik"} << QString();
         // Read by the bill after it, and changed by its own run.
         QTest::newRow("unreadable balance")
             << Cells{{6, F::Egyenleg, "sok"}} << QStringList{"6\tEgyenleg\tolvashatatlan", "6\tEgyenleg\telavult"}
@@ -259,8 +259,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("figures");
         QTest::addColumn<QStringList>("places");
 
-        const QStringList same = {"18814", "21292", "18814", "21292", "18814", "18814", "31841", "18814", "21292",
-            "0", "18814", "21292", "47468"};
+        const QStringList same = {"18814", "21292", "18814", "21292", "18814", "18814", "31841", "18814", "21292", "0",
+            "18814", "21292", "47468"};
         QTest::newRow("all agree") << same << QStringList{};
         QStringList differ = same;
         differ[2] = QStringLiteral("18815");
@@ -300,6 +300,20 @@ private Q_SLOTS:
         QCOMPARE(placesOf(result.out), places);
         QCOMPARE(result.status, places.isEmpty() ? 0 : 1);
         QCOMPARE(folderContent(), before);
+    }
+
+    // With no discount table nothing can be computed: the check says so
+    // instead of passing every bill as up to date.
+    void noDiscountTable()
+    {
+        const QString bills = billFileWith(QStringLiteral("szamla.csv"), {{5, F::Oraallas, "99999"}});
+        QTemporaryDir elsewhere;
+
+        const CliResult result = runCliCaptured({QStringLiteral("check"), bills}, elsewhere.path());
+
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QStringLiteral("Nincs kedvezménytábla, ezért az elavult számlák keresése kimaradt.\n"));
     }
 
     void missingBillFile()

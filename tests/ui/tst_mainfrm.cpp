@@ -207,7 +207,8 @@ private Q_SLOTS:
         for (QAction *action : frm.szamlamenu->actions())
             menu << (action->isSeparator() ? QStringLiteral("-") + action->objectName() : action->text());
         QCOMPARE(menu,
-            (QStringList{"Számítások végrehajtása az aktuális számlánál", "-Separator1",
+            (QStringList{"Számítások végrehajtása az aktuális számlánál",
+                "Számítások végrehajtása innen az utolsó számláig", "-Separator1",
                 "Kedvezményes nyitó számla igen/nem", "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása",
                 "Számla befizetve/befizetendő", "-Separator4", "Következő számla is hozzátartozik igen/nem",
                 "-Separator2", "Grafikon frissítése", "-Separator3", "Manuális adatbevitel"}));
@@ -745,6 +746,15 @@ private Q_SLOTS:
         QCOMPARE(w.table().storedText(1, w.table().findField(F::NapokSzama)), QStringLiteral("29"));
         QCOMPARE(w.table().recordNumber(), 2);
         QVERIFY(readFile(w.bills()).contains(",29,"));
+
+        // From the eleventh bill to the last, the tenth left as it was.
+        w.clickCell(w.frm->grid1(), 10, 0);
+        w.action(QStringLiteral("calculatefromhere"))->trigger();
+        QCOMPARE(w.logLines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 3."));
+        QCOMPARE(w.table().storedText(9, w.table().findField(F::NapokSzama)), QString());
+        for (int row = 10; row < 13; ++row)
+            QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
+        QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
     }
 
     void flagTogglesFromTheMenu()

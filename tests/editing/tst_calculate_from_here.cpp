@@ -1,0 +1,143 @@
+// "Számítások végrehajtása innen az utolsó számláig": the current bill and
+// every later one computed as single runs would compute them, one store each,
+// up to the first bill that is not stored, and the count said in a line.
+
+#include "WorkspaceFixture.h"
+
+#include "CalculationRun.h"
+
+#include <QTest>
+
+using namespace TestSupport;
+namespace F = BillFields;
+
+namespace {
+
+struct Cell {
+    int record;
+    QString field;
+    QString text;
+};
+using Cells = QList<Cell>;
+
+QString sample(const QString &relative)
+{
+    return QStringLiteral(KALVINOR_SAMPLE "/") + relative;
+}
+
+QList<QStringList> rowsOf(const CsvTable &table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        QStringList cells;
+        for (int field = 0; field < table.fieldCount(); ++field)
+            cells << table.storedText(row, field);
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> rowsOf(const QString &file)
+{
+    CsvTable table(QStringLiteral("reread"), LocaleForms::hungarian());
+    table.setFileName(file);
+    table.open();
+    const QList<QStringList> rows = rowsOf(table);
+    table.setFileName(QString());
+    table.close();
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cells)
+
+class TestCalculateFromHere : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fromHere_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<Cells>("cells");
+        QTest::addColumn<int>("computed");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("from the first") << 1 << Cells{} << 13 << "Kiszámolt számlák száma: 13.";
+        QTest::newRow("from the fifth") << 5 << Cells{} << 9 << "Kiszámolt számlák száma: 9.";
+        QTest::newRow("the last only") << 13 << Cells{} << 1 << "Kiszámolt számlák száma: 1.";
+        QTest::newRow("stops at a missing quantity")
+            << 5 << Cells{{8, F::AtalanyMennyiseg, ""}} << 3
+            << "Kiszámolt számlák száma: 3; a számítás a(z) 8. számlánál megállt.";
+        QTest::newRow("stops at a closed bill") << 5 << Cells{{7, F::Lezart, "1"}} << 2
+                                                << "Kiszámolt számlák száma: 2; a számítás a(z) 7. számlánál megállt.";
+        QTest::newRow("the first one fails") << 4 << Cells{{4, F::KezdoDatum, ""}} << 0
+                                             << "Kiszámolt számlák száma: 0; a számítás a(z) 4. számlánál megállt.";
+    }
+
+    void fromHere()
+    {
+        QFETCH(int, from);
+        QFETCH(Cells, cells);
+        QFETCH(int, computed);
+        QFETCH(QString, message);
+        WorkspaceFixture f;
+        const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
+        QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
+        QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        f.workspace.CSVData2().setFileName(discountFile);
+        f.workspace.CSVData2().open();
+        f.bills().setFileName(f.billFile());
+        f.bills().open();
+        f.workspace.setStatusBarPath(f.billFile());
+        // Closing a bill is let through as the closed-flag toggle lets it.
+        f.workspace.closedtoggle = true;
+        for (const Cell &cell : cells) {
+            f.bills().setRecordNumber(cell.record);
+            f.bills().edit();
+            f.set(cell.field, cell.text);
+            f.bills().post();
+        }
+        f.workspace.closedtoggle = false;
+
+        // The same runs, bill after bill, on a plain table that only saves.
+        const QString referenceFile = f.dir.filePath(QStringLiteral("reference.csv"));
+        QVERIFY(writeFile(referenceFile, readFile(f.billFile())));
+        QList<QStringList> expected;
+        {
+            ErrorLog log(LocaleForms::hungarian());
+            CsvTable bills(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+            CsvTable discounts(QStringLiteral("CSVData2"), LocaleForms::hungarian());
+            bills.setFileName(referenceFile);
+            bills.open();
+            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
+            discounts.setFileName(discountFile);
+            discounts.open();
+            int record = from;
+            while (record <= bills.recordCount()) {
+                bills.setRecordNumber(record);
+                if (!calculateoneClick(bills, discounts, log, record))
+                    break;
+                ++record;
+            }
+            QCOMPARE(record - from, computed);
+            bills.cancel();
+            expected = rowsOf(bills);
+            bills.setFileName(QString());
+        }
+
+        f.workspace.selectedrec = from;
+        f.bills().setRecordNumber(from);
+        const int linesBefore = f.lines().size();
+
+        QCOMPARE(f.workspace.calculateFromHereClick(), computed);
+
+        QCOMPARE(rowsOf(f.bills()), expected);
+        QCOMPARE(rowsOf(f.billFile()), expected);
+        QVERIFY(f.lines().size() > linesBefore);
+        QCOMPARE(f.lines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - ") + message);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalculateFromHere)
+#include "tst_calculate_from_here.moc"
