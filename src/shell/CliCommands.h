@@ -30,7 +30,7 @@ struct CliContext {
     QTextStream &err;
     // The summary's sheet as a PDF. Drawing it needs a GUI application, so
     // only the run of `summary --pdf` has one (cli_main.cpp); empty elsewhere.
-    SummaryPdf summaryPdf;
+    SummaryPdf summaryPdf = {};
 };
 
 struct CliVerb {
