@@ -28,9 +28,9 @@ struct CliContext {
     QString programFolder;
     QTextStream &out;
     QTextStream &err;
-    // The summary's sheet as a PDF. Drawing it needs a GUI application, so
-    // only the run of `summary --pdf` has one (cli_main.cpp); empty elsewhere.
-    SummaryPdf summaryPdf;
+    // Drawing needs a GUI application, so only the run of `summary --pdf`
+    // has this (PaperMain.cpp, which cli_main.cpp loads); empty elsewhere.
+    SummaryPdf summaryPdf = {};
 };
 
 struct CliVerb {

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    CliContext context{LocaleForms(QLocale::system()), QCoreApplication::applicationDirPath(), out, err, {}};
+    CliContext context{LocaleForms(QLocale::system()), QCoreApplication::applicationDirPath(), out, err};
     const int status = runCli(app.arguments().mid(1), context);
     out.flush();
     err.flush();

@@ -84,9 +84,10 @@ struct Cell {
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
-// A slice of the sheet that is never split across pages. A group is kept on
-// one page when it fits on one; a block of a table repeats the table's title
-// row at the top of each page it continues on.
+// A slice of the sheet that is never split across pages. A group no taller
+// than half a page is kept on one page; a taller one breaks between its
+// blocks rather than leave most of a page empty. A block of a table starts
+// each page it goes on to with the table's title group.
 struct Block {
     qreal height = 0;
     std::function<void(QPainter &, const QPointF &)> draw; // empty: a gap, dropped at a page's top
@@ -101,8 +102,6 @@ public:
         , m_width(width)
     {
     }
-
-    qreal width() const { return m_width; }
 
     int newGroup() { return m_nextGroup++; }
 
@@ -225,13 +224,6 @@ private:
 
 const QString YearSummarySheet::kSupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
 
-const QStringList &YearSummarySheet::billTitles()
-{
-    static const QStringList titles = {F::KezdoDatum, F::ZaroDatum, F::Statusz, QStringLiteral("Számított fizetendő"),
-        kSupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
-    return titles;
-}
-
 YearSummarySheet::YearSummarySheet(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms)
     : m_summary(summary)
     , m_forms(forms)
@@ -257,12 +249,12 @@ YearSummarySheet::YearSummarySheet(const YearSummary &summary, const CsvTable &b
         const QString supplier = bills.storedText(row, supplierField);
         const std::optional<double> computed = billNumber(payable, fileForms);
         const std::optional<double> asked = billNumber(supplier, fileForms);
-        BillLine line;
-        line.cells << billDate(bills.storedText(row, startField), fileForms, m_forms)
-                   << billDate(bills.storedText(row, endField), fileForms, m_forms)
-                   << bills.storedText(row, statusField) << (computed ? amountText(*computed, m_forms) : payable)
-                   << (asked ? amountText(*asked, m_forms) : supplier)
-                   << (computed && asked ? amountText(*asked - *computed, m_forms) : QString());
+        QStringList line;
+        line << billDate(bills.storedText(row, startField), fileForms, m_forms)
+             << billDate(bills.storedText(row, endField), fileForms, m_forms) << bills.storedText(row, statusField)
+             << (computed ? amountText(*computed, m_forms) : payable)
+             << (asked ? amountText(*asked, m_forms) : supplier)
+             << (computed && asked ? amountText(*asked - *computed, m_forms) : QString());
         m_bills << line;
         computedSum = computedSum && computed ? std::optional<double>(*computedSum + *computed) : std::nullopt;
         supplierSum = supplierSum && asked ? std::optional<double>(*supplierSum + *asked) : std::nullopt;
@@ -381,9 +373,11 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
             }
             sheet.row(cells, group, header, rule);
         };
-        tableRow(billTitles(), bold, header, -1, true);
-        for (const BillLine &line : m_bills)
-            tableRow(line.cells, body, sheet.newGroup(), header, false);
+        const QStringList titles = {F::KezdoDatum, F::ZaroDatum, F::Statusz, QStringLiteral("Számított fizetendő"),
+            kSupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
+        tableRow(titles, bold, header, -1, true);
+        for (const QStringList &line : m_bills)
+            tableRow(line, body, sheet.newGroup(), header, false);
         sheet.gap(2);
         tableRow(m_billTotals, bold, sheet.newGroup(), header, false);
     }

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class CsvTable;
-class QIODevice;
 class QPagedPaintDevice;
 
 // The year summary on paper, to hand over when a bill is disputed: the bill
@@ -38,18 +37,13 @@ public:
     // The whole PDF, ready to be written.
     QByteArray pdf(const QDate &printed) const;
 
-    // One bill of the newest year, as the sheet lists it.
-    struct BillLine {
-        QStringList cells; // start, end, status, computed, supplier's, difference
-    };
-    const QList<BillLine> &bills() const { return m_bills; }
-    static const QStringList &billTitles();
-
 private:
     YearSummary m_summary;
     LocaleForms m_forms;
     QString m_fileName;
     QString m_newestYear;
-    QList<BillLine> m_bills;
+    // The newest year's bills: start, end, status, computed, supplier's,
+    // difference; then the sums.
+    QList<QStringList> m_bills;
     QStringList m_billTotals;
 };

@@ -253,6 +253,9 @@ YearSummaryView::YearSummaryView(
     m_print->setObjectName(QStringLiteral("summaryPrint"));
     m_pdf = new QPushButton(QStringLiteral("Mentés PDF-be..."));
     m_pdf->setObjectName(QStringLiteral("summaryPdf"));
+    // Read out by their texts; tools find them by their object names.
+    m_print->setAccessibleDescription(m_print->objectName());
+    m_pdf->setAccessibleDescription(m_pdf->objectName());
     connect(m_print, &QPushButton::clicked, this, &YearSummaryView::printClick);
     connect(m_pdf, &QPushButton::clicked, this, &YearSummaryView::pdfClick);
     auto *buttons = new QHBoxLayout;

@@ -27,6 +27,7 @@ class YearSummaryView : public QWidget {
     Q_OBJECT
 
 public:
+    // Without the buttons: the printed sheet draws its chart through one.
     explicit YearSummaryView(const LocaleForms &forms, QWidget *parent = nullptr);
     // The tab with "Nyomtatás..." and "Mentés PDF-be..." above it: the sheet
     // takes the supplier's amounts from bills. Failures become lines of

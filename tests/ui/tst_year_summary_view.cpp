@@ -368,6 +368,8 @@ private Q_SLOTS:
         QVERIFY(view.printButton() && view.pdfButton());
         QCOMPARE(view.printButton()->text(), QStringLiteral("Nyomtatás..."));
         QCOMPARE(view.pdfButton()->text(), QStringLiteral("Mentés PDF-be..."));
+        QCOMPARE(view.printButton()->accessibleDescription(), QStringLiteral("summaryPrint"));
+        QCOMPARE(view.pdfButton()->accessibleDescription(), QStringLiteral("summaryPdf"));
 
         const QString written = tables.dir.filePath(QStringLiteral("osszesito.pdf"));
         if (print) {
