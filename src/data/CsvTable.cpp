@@ -342,6 +342,11 @@ void CsvTable::readFile()
     m_known = read.size < 0 ? FileStamp() : known;
     m_unsaved = false;
     m_rows = std::move(content.rows);
+    browseFromFirstRow();
+}
+
+void CsvTable::browseFromFirstRow()
+{
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_atEnd = m_rows.empty();
@@ -364,13 +369,7 @@ void CsvTable::openCopy(const CsvTable &source)
     m_bytes = source.m_bytes;
     m_read = ReadStamp();
     m_rows = source.m_rows;
-    m_state = State::Browse;
-    m_current = m_rows.empty() ? -1 : 0;
-    m_atEnd = m_rows.empty();
-    m_editRow.clear();
-    m_modified = false;
-    m_changeLog = 0;
-    m_lastStored = 0;
+    browseFromFirstRow();
     m_rewritten = false;
     m_inMemory = true;
     notify(TableEvent::Kind::Opened);

@@ -263,6 +263,8 @@ private:
     void writeContent(SafeFile &file, const QString &fileName);
     void readFile();
     void beforeRewrite(const QString &fileName);
+    // Browse state on the first row of freshly opened rows, nothing pending.
+    void browseFromFirstRow();
 
     QString m_name;
     LocaleForms m_forms;
