@@ -321,7 +321,7 @@ void Tmainfrm::fillDiscountTab()
     newplace1->setObjectName(QStringLiteral("newplace1"));
     newplace1->setChecked(m_workspace.newplace1);
     inside->place(newplace1, QRect(264, 4, 268, 21));
-    DataGrid *grid2 = m_grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
+    DataGrid *grid2 = m_grid2 = new DataGrid(*m_discountModel, m_workspace);
     grid2->setObjectName(QStringLiteral("grid2"));
     grid2->setAccessibleName(QStringLiteral("Kedvezményes mennyiségek"));
     grid2->setAccessibleDescription(grid2->objectName());
@@ -402,7 +402,7 @@ void Tmainfrm::fillBillTab()
     panel->place(calculatebtn, QRect(904, 0, 292, 40), Qt::TopEdge | Qt::RightEdge);
     connect(calculatebtn, &QToolButton::clicked, this, &Tmainfrm::calculateoneClick);
 
-    DataGrid *grid1 = m_grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
+    DataGrid *grid1 = m_grid1 = new DataGrid(*m_billModel, m_workspace);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setAccessibleName(QStringLiteral("Számlák"));
     grid1->setAccessibleDescription(grid1->objectName());
@@ -621,19 +621,22 @@ void Tmainfrm::keepOnScreen()
         move(wanted.topLeft());
 }
 
+// The lifecycle's handlers and the workspace's flag toggles carry their own
+// error guard, so the slots below that call them add none.
+
 void Tmainfrm::FormShow()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.FormShow(m_commandLineBillFile); });
+    m_lifecycle.FormShow(m_commandLineBillFile);
 }
 
 void Tmainfrm::newbtnClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.newbtnClick(); });
+    m_lifecycle.newbtnClick();
 }
 
 void Tmainfrm::openbtnClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.openbtnClick(); });
+    m_lifecycle.openbtnClick();
 }
 
 void Tmainfrm::closebtnClick()
@@ -646,9 +649,7 @@ void Tmainfrm::closebtnClick()
 
 void Tmainfrm::closeEvent(QCloseEvent *event)
 {
-    bool closed = false;
-    UiGuard::toErrorLog(m_workspace.errorlog(), [&] { closed = m_lifecycle.exit(); });
-    if (closed)
+    if (m_lifecycle.exit())
         event->accept();
     else
         event->ignore();
@@ -681,41 +682,44 @@ void Tmainfrm::calculatefromhereClick()
 
 void Tmainfrm::openingClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.openingClick(); });
+    m_workspace.openingClick();
 }
 
 void Tmainfrm::closingClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closingClick(); });
+    m_workspace.closingClick();
 }
 
 void Tmainfrm::closedClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closedClick(); });
+    m_workspace.closedClick();
 }
 
 void Tmainfrm::paidClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.paidClick(); });
+    m_workspace.paidClick();
 }
 
 void Tmainfrm::MenuItem1Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem1Click(); });
+    m_workspace.MenuItem1Click();
 }
 
 void Tmainfrm::MenuItem2Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem2Click(); });
+    m_workspace.MenuItem2Click();
 }
 
 void Tmainfrm::manualentryClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        m_workspace.CsvData1().edit();
-        if (m_manualDialog)
-            m_manualDialog->exec();
-    });
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+}
+
+void Tmainfrm::openManualEntry()
+{
+    m_workspace.CsvData1().edit();
+    if (m_manualDialog)
+        m_manualDialog->exec();
 }
 
 void Tmainfrm::MenuItem9Click()
@@ -724,13 +728,12 @@ void Tmainfrm::MenuItem9Click()
 }
 
 // ---- the bill grid's handlers -------------------------------------------------
+// The grid sends its signals under its own guard.
 
 void Tmainfrm::rememberSelectedBill()
 {
-    UiGuard::quietly([this] {
-        if (m_workspace.CsvData1().isOpen())
-            m_workspace.selectedrec = m_workspace.CsvData1().recordNumber();
-    });
+    if (m_workspace.CsvData1().isOpen())
+        m_workspace.selectedrec = m_workspace.CsvData1().recordNumber();
 }
 
 void Tmainfrm::grid1CellClick()
@@ -740,7 +743,7 @@ void Tmainfrm::grid1CellClick()
 
 void Tmainfrm::grid1DblClick()
 {
-    manualentryClick();
+    openManualEntry();
 }
 
 void Tmainfrm::grid1KeyDown()

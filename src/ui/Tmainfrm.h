@@ -131,6 +131,7 @@ private:
     void buildMenus();
     void buildBottom();
     void rememberSelectedBill();
+    void openManualEntry();
     void keepOnScreen();
     void redrawChart();
     void redrawSummary();

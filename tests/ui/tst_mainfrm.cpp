@@ -592,6 +592,54 @@ private Q_SLOTS:
         QCOMPARE(w.frm->navigator1()->button(which)->shortcut(), key);
     }
 
+    // The grid's keys run the navigator's actions on the table: Delete asks
+    // first, Insert starts a bill before the current one, Escape drops it,
+    // Down on the last bill starts one at the end.
+    void gridKeysRunTheNavigatorsActions_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("Delete, OK") << QList<int>{Qt::Key_Delete} << QList<bool>{true} << 1 << 2 << -1 << 1 << false;
+        QTest::newRow("Delete, Cancel") << QList<int>{Qt::Key_Delete} << QList<bool>{false} << 1 << 3 << 1 << 1
+                                        << false;
+        QTest::newRow("Insert") << QList<int>{Qt::Key_Insert} << QList<bool>() << 1 << 4 << 1 << 0 << true;
+        QTest::newRow("Insert, Escape") << QList<int>{Qt::Key_Insert, Qt::Key_Escape} << QList<bool>() << 1 << 3 << -1
+                                        << 0 << false;
+        QTest::newRow("Down on the last bill") << QList<int>{Qt::Key_Down} << QList<bool>() << 2 << 4 << 3 << 0 << true;
+        QTest::newRow("Down on another bill") << QList<int>{Qt::Key_Down} << QList<bool>() << 0 << 3 << 1 << 0 << false;
+    }
+
+    void gridKeysRunTheNavigatorsActions()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, startRow);
+        QFETCH(int, rows);
+        QFETCH(int, currentRow);
+        QFETCH(int, questions);
+        QFETCH(bool, inserting);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        DataGrid *grid = w.frm->grid1();
+        w.clickCell(grid, startRow, 0);
+        w.prompts.okCancelAnswers = answers;
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(grid, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->model()->rowCount(), rows);
+        if (currentRow >= 0)
+            QCOMPARE(w.table().currentRow(), currentRow);
+        QCOMPARE(w.prompts.questions, QStringList(questions, QStringLiteral("Delete record?")));
+        QCOMPARE(w.table().state() == CsvTable::State::Insert, inserting);
+        QCOMPARE(w.logLines(), QStringList());
+    }
+
     void newBillByTheNavigatorCarriesStandingData()
     {
         Window w;
