@@ -10,6 +10,7 @@
 #include "CsvFormat.h"
 #include "CsvTable.h"
 #include "DataGrid.h"
+#include "TabPage.h"
 #include "Tmainfrm.h"
 #include "UserPrompts.h"
 
@@ -141,6 +142,8 @@ struct Window {
     }
     ~Window() { frm->lifecycle().exit(); }
 
+    DataGrid *grid() const { return frm->tab1->part<DataGrid>(QStringLiteral("grid1")); }
+
     // Zero timers (the grid following the table) and then the paint they ask for.
     static void settle()
     {
@@ -150,7 +153,7 @@ struct Window {
 
     void click(int row, int column)
     {
-        DataGrid *grid = frm->grid1();
+        DataGrid *grid = this->grid();
         const QModelIndex index = grid->model()->index(row, column);
         grid->scrollTo(index);
         const QPointF at = grid->visualRect(index).center();
@@ -164,7 +167,7 @@ struct Window {
     // The column of the grid that shows field, and is typed into.
     int columnOf(const QString &field) const
     {
-        QAbstractItemModel *model = frm->grid1()->model();
+        QAbstractItemModel *model = grid()->model();
         for (int c = 0; c < model->columnCount(); ++c) {
             if (model->headerData(c, Qt::Horizontal).toString() == field)
                 return c;
@@ -182,7 +185,7 @@ void WindowStore(benchmark::State &state, bool chart)
 {
     Window window(freshCopy(g_files.bills, QStringLiteral("store.csv")));
     Tmainfrm &frm = *window.frm;
-    QAbstractItemModel *model = frm.grid1()->model();
+    QAbstractItemModel *model = window.grid()->model();
     const int column = window.columnOf(BillFields::Megjegyzes);
     if (column < 0 || model->rowCount() < 2) {
         state.SkipWithError("no bills, or no note column");
@@ -223,22 +226,23 @@ void WindowOpenAndScroll(benchmark::State &state)
         Window window(freshCopy(g_files.big, QStringLiteral("big.csv")));
         const double opened = timer.nsecsElapsed() / 1e9;
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
-        QScrollBar *bar = window.frm->grid1()->verticalScrollBar();
+        DataGrid *grid = window.grid();
+        QScrollBar *bar = grid->verticalScrollBar();
         timer.restart();
         for (int i = 0; i <= places; ++i) {
             bar->setValue(static_cast<int>(qint64(bar->maximum()) * i / places));
-            window.frm->grid1()->viewport()->repaint();
+            grid->viewport()->repaint();
         }
-        window.frm->grid1()->scrollToBottom();
+        grid->scrollToBottom();
         Window::settle();
         const double scrolled = timer.nsecsElapsed() / 1e9;
         state.counters["open_s"] = opened;
         state.counters["scroll_s"] = scrolled;
         state.counters["frames"] = places + 1;
-        state.counters["rows"] = window.frm->grid1()->model()->rowCount();
+        state.counters["rows"] = grid->model()->rowCount();
         state.counters["widgets_before"] = static_cast<double>(widgetsBefore);
         state.counters["widgets_after"] = static_cast<double>(QApplication::allWidgets().size());
-        state.counters["last_row_shown"] = window.frm->grid1()->rowAt(window.frm->grid1()->viewport()->height() - 2);
+        state.counters["last_row_shown"] = grid->rowAt(grid->viewport()->height() - 2);
     }
 }
 

@@ -79,7 +79,14 @@ bool ErrorLog::guard(const std::function<void()> &body)
         body();
         return true;
     } catch (...) {
-        appendCurrentException();
+        // A handler's guard is the last stop before Qt's event loop, so
+        // nothing leaves it; a line that cannot be appended (only memory
+        // can fail it) is at least a warning.
+        try {
+            appendCurrentException();
+        } catch (...) {
+            qWarning("An error line could not be appended to the message list");
+        }
         return false;
     }
 }

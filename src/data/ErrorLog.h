@@ -37,7 +37,8 @@ public:
     const QStringList &lines() const { return m_lines; }
     void clear();
 
-    // Runs body; any error becomes one error line. Returns whether body ended normally.
+    // Runs body; any error becomes one error line and none leaves the guard.
+    // Returns whether body ended normally.
     bool guard(const std::function<void()> &body);
 
     static QString closedBillText();

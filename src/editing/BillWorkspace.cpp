@@ -135,6 +135,16 @@ void BillWorkspace::CSVData2AfterDelete(CsvTable &table)
 
 void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 {
+    if (!standardAction(table, button))
+        return;
+    if (&table == &m_bills)
+        navigator1Click(button);
+    else
+        navigator2Click(button);
+}
+
+bool BillWorkspace::standardAction(CsvTable &table, NavButton button)
+{
     switch (button) {
     case NavButton::First:
         table.first();
@@ -153,7 +163,7 @@ void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
         break;
     case NavButton::Delete:
         if (!m_prompts.askOkCancel(QStringLiteral("Delete record?")))
-            return;
+            return false;
         table.remove();
         break;
     case NavButton::Edit:
@@ -169,10 +179,12 @@ void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
         reloadFromFile(table);
         break;
     }
-    if (&table == &m_bills)
-        navigator1Click(button);
-    else
-        navigator2Click(button);
+    return true;
+}
+
+void BillWorkspace::appendRow(CsvTable &table)
+{
+    table.append();
 }
 
 void BillWorkspace::reloadFromFile(CsvTable &table)
@@ -205,7 +217,7 @@ void BillWorkspace::navigator2Click(NavButton button)
     m_errorlog.guard([&] {
         // The navigator's own insert put the new row before the selected one.
         if (button == NavButton::Insert && !newplace1)
-            m_discounts.append();
+            appendRow(m_discounts);
     });
 }
 
@@ -215,7 +227,7 @@ void BillWorkspace::navigator1Click(NavButton button)
         switch (button) {
         case NavButton::Insert:
             if (!newplace)
-                m_bills.append();
+                appendRow(m_bills);
             StandingData::carryInto(m_bills, savedata);
             for (const QString &flag : {BillFields::KedvezmenyNyito, BillFields::KedvezmenyZaro, BillFields::Lezart,
                      BillFields::Befizetett, BillFields::KovetkezohozTartozo})

@@ -77,9 +77,16 @@ public:
     // post it looks at the bill that store stored.
     void navigator1Click(NavButton button);
     void navigator2Click(NavButton button);
+    // A navigator button's standard action on its table, which the grid's
+    // keys run too: the delete asks "Delete record?" through prompts() first
+    // and returns false when the answer is no.
+    bool standardAction(CsvTable &table, NavButton button);
+    // A new row at the end of the table: the grid's Down on its last row,
+    // and the navigators' insert unless the new row goes before the selected one.
+    void appendRow(CsvTable &table);
     // A navigator button's standard action on its table followed by its
-    // click handler, as pressing the button does (the delete question goes
-    // through prompts()). The table is CsvData1 or CSVData2.
+    // click handler, as pressing the button does. The table is CsvData1 or
+    // CSVData2.
     void pressNavigator(CsvTable &table, NavButton button);
     void pressNavigator1(NavButton button) { pressNavigator(m_bills, button); }
     void pressNavigator2(NavButton button) { pressNavigator(m_discounts, button); }

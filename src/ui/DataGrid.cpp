@@ -1,12 +1,11 @@
 #include "DataGrid.h"
 
 #include "BillGridColumns.h"
+#include "BillWorkspace.h"
 #include "CsvTableModel.h"
-#include "ErrorLog.h"
 #include "GridAccessible.h"
 #include "PlainHint.h"
 #include "UiGuard.h"
-#include "UserPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,11 +103,11 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 
 // ---- grid -------------------------------------------------------------------
 
-DataGrid::DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlog, QWidget *parent)
+DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
-    , m_prompts(prompts)
-    , m_errorlog(errorlog)
+    , m_workspace(workspace)
+    , m_errorlog(workspace.errorlog())
 {
     GridAccessible::install();
     setModel(&m_model);
@@ -260,28 +259,23 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
     CsvTable &table = m_model.table();
     if (!table.isOpen())
         return false;
+    using B = BillWorkspace::NavButton;
     const int key = event->key();
-    if (key == Qt::Key_Delete) {
-        UiGuard::toErrorLog(m_errorlog, [&] {
-            if (m_prompts.askOkCancel(QStringLiteral("Delete record?")))
-                table.remove();
-        });
-        return true;
-    }
-    if (key == Qt::Key_Insert) {
-        UiGuard::toErrorLog(m_errorlog, [&] { table.insert(); });
-        return true;
-    }
-    if (key == Qt::Key_Escape && table.state() != CsvTable::State::Browse) {
-        UiGuard::toErrorLog(m_errorlog, [&] { table.cancel(); });
-        return true;
-    }
-    if (key == Qt::Key_Down && event->modifiers() == Qt::NoModifier && table.currentRow() == m_model.rowCount() - 1
-        && !(table.state() == CsvTable::State::Insert && !table.isModified())) {
-        UiGuard::toErrorLog(m_errorlog, [&] { table.append(); });
-        return true;
-    }
-    return false;
+    std::function<void()> action;
+    if (key == Qt::Key_Delete)
+        action = [&] { m_workspace.standardAction(table, B::Delete); };
+    else if (key == Qt::Key_Insert)
+        action = [&] { m_workspace.standardAction(table, B::Insert); };
+    else if (key == Qt::Key_Escape && table.state() != CsvTable::State::Browse)
+        action = [&] { m_workspace.standardAction(table, B::Cancel); };
+    else if (key == Qt::Key_Down && event->modifiers() == Qt::NoModifier
+        && table.currentRow() == m_model.rowCount() - 1
+        && !(table.state() == CsvTable::State::Insert && !table.isModified()))
+        action = [&] { m_workspace.appendRow(table); };
+    else
+        return false;
+    UiGuard::toErrorLog(m_errorlog, action);
+    return true;
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -293,14 +287,13 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     tell(&DataGrid::keyGoingDown);
-    UiGuard::quietly([&] {
-        if (leavesTheGrid(event)) {
-            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
-        } else if (!handleTableKey(event)) {
-            m_userMoving = true;
-            QTableView::keyPressEvent(event);
-        }
-    });
+    // The table's keys have their own guard, so each path has one.
+    if (leavesTheGrid(event)) {
+        UiGuard::quietly([&] { QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab); });
+    } else if (!handleTableKey(event)) {
+        m_userMoving = true;
+        UiGuard::quietly([&] { QTableView::keyPressEvent(event); });
+    }
     // Only the view's own handling of a key is the user moving: when a
     // delete takes the current row away, the view's new current index must
     // not move the table before the row is gone.

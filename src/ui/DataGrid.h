@@ -4,9 +4,9 @@
 #include <QTableView>
 
 
+class BillWorkspace;
 class CsvTableModel;
 class ErrorLog;
-class UserPrompts;
 
 // Paints and edits the cells of a data-bound grid: centred check boxes that
 // a click never changes, the pick list of a column that has one, and the
@@ -30,14 +30,15 @@ private:
 };
 
 // A grid bound to a CsvTable through its model. The view's current row and
-// the table's current record follow each other; the user's keys and clicks
-// act on the table as a data-bound grid's do (Delete asks first, Down on the
-// last row starts a new row, Insert inserts, Escape cancels the edit).
+// the table's current record follow each other; the user's keys act on the
+// table as a data-bound grid's do, through the workspace's actions that the
+// navigator's buttons run too (Delete asks first, Down on the last row starts
+// a new row, Insert inserts, Escape cancels the edit).
 class DataGrid : public QTableView {
     Q_OBJECT
 
 public:
-    DataGrid(CsvTableModel &model, UserPrompts &prompts, ErrorLog &errorlog, QWidget *parent = nullptr);
+    DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *parent = nullptr);
 
     CsvTableModel &tableModel() const { return m_model; }
 
@@ -85,7 +86,7 @@ private:
     void tell(void (DataGrid::*signal)());
 
     CsvTableModel &m_model;
-    UserPrompts &m_prompts;
+    BillWorkspace &m_workspace;
     ErrorLog &m_errorlog;
     QList<int> m_startingWidths;
     bool m_userMoving = false;

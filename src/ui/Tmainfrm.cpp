@@ -1,29 +1,20 @@
 #include "Tmainfrm.h"
 
 #include "AnchoredPanel.h"
-#include "BillFields.h"
-#include "BillGridColumns.h"
+#include "BillPage.h"
 #include "CalculationRun.h"
-#include "ConsumptionChart.h"
-#include "CsvTableModel.h"
-#include "DataGrid.h"
-#include "FieldLabel.h"
+#include "ChartPage.h"
+#include "DiscountPage.h"
 #include "ReadableColours.h"
-#include "RecordNavigator.h"
-#include "SplitHelper.h"
+#include "SplitHelperPage.h"
+#include "SummaryPage.h"
 #include "Tmanualfrm.h"
 #include "UiGuard.h"
-#include "YearSummary.h"
-#include "YearSummaryView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -35,57 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The program's own pictures, the same on every desktop (a white sign on a
-// coloured square; @2x files for high-density screens). Drawn once into
-// files: drawing them at start-up, and asking the desktop's icon theme
-// first, took longer than building the rest of the window.
-QIcon buttonIcon(const QString &name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(name));
-}
-
-// A widget made after the window stands last in its Tab order; the
-// contents of a page built late belong where the page stands, after the
-// focusable widget before it.
-void takePlaceInTabOrder(QWidget *page)
-{
-    QWidget *before = page->previousInFocusChain();
-    while (before != page->window() && before->focusPolicy() == Qt::NoFocus)
-        before = before->previousInFocusChain();
-    QList<QWidget *> moving;
-    QWidget *window = page->window();
-    for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w))
-            moving.append(w);
-    }
-    for (QWidget *w : std::as_const(moving)) {
-        QWidget::setTabOrder(before, w);
-        before = w;
-    }
-}
-
-QToolButton *flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setIcon(icon);
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-QFont labelFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Segoe UI Semibold"), QStringLiteral("Segoe UI")});
-    font.setBold(true);
-    font.setPixelSize(16);
-    return font;
-}
 
 QAction *menuAction(QMenu *menu, const QString &name, const QString &caption)
 {
@@ -99,15 +39,29 @@ void menuSeparator(QMenu *menu, const QString &name)
     menu->addSeparator()->setObjectName(name);
 }
 
-QList<int> startingWidths()
+} // namespace
+
+// The program's own pictures, the same on every desktop (a white sign on a
+// coloured square; @2x files for high-density screens). Drawn once into
+// files: drawing them at start-up, and asking the desktop's icon theme
+// first, took longer than building the rest of the window.
+QIcon Tmainfrm::buttonIcon(const QString &name)
 {
-    QList<int> widths;
-    for (const GridColumn &column : BillGridColumns::all())
-        widths.append(column.width);
-    return widths;
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(name));
 }
 
-} // namespace
+QToolButton *Tmainfrm::flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
 
 const QStringList &Tmainfrm::usageGuide()
 {
@@ -170,45 +124,22 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     buildAboutTab();
-    buildDiscountTab();
-    buildBillTab();
-    // The last three tabs are filled when they are first shown (or asked
-    // for): start-up builds only what its first frame can show.
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Segédletek"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    (new QVBoxLayout(TabSheet2))->setContentsMargins(0, 0, 0, 0);
-    PageControl1->addTab(TabSheet2, QStringLiteral("Grafikon"));
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    (new QVBoxLayout(TabSheet3))->setContentsMargins(0, 0, 0, 0);
-    PageControl1->addTab(TabSheet3, QStringLiteral("Összesítő"));
+    // Every tab but the first is built when it is first shown: start-up
+    // builds only what its first frame can show.
+    tab2 = addPage(new DiscountPage(m_workspace), QStringLiteral("Alapbeállítások"));
+    tab1 = addPage(new BillPage(*this), QStringLiteral("Számlák"));
+    TabSheet1 = addPage(new SplitHelperPage(m_workspace), QStringLiteral("Segédletek"));
+    TabSheet2 = addPage(new ChartPage(m_workspace), QStringLiteral("Grafikon"));
+    TabSheet3 = addPage(new SummaryPage(m_workspace), QStringLiteral("Összesítő"));
     PageControl1->setCurrentIndex(0);
     buildBottom();
     layout->addWidget(Splitter1, 1);
     buildMenus();
 
-    // The chart and the summary are drawn when they can be seen: with a long
-    // bill file drawing takes a while, and every store rebuilds the point lists.
-    connect(&m_workspace.notifier(), &WorkspaceNotifier::chartChanged, this, [this] {
-        m_chartStale = true;
-        m_summaryStale = true;
-        redrawShownTab();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (auto *page = qobject_cast<TabPage *>(PageControl1->currentWidget()))
+            page->shown();
     });
-    // The summary reads the discount table too, and a deleted bill does not
-    // rebuild the chart. Both tables are edited on other tabs, so marking the
-    // summary is enough: it is rebuilt when its tab is shown.
-    auto summaryReads = [this](CsvTable &, const TableEvent &event) {
-        using K = TableEvent::Kind;
-        if (event.kind == K::RowStored || event.kind == K::RowRemoved || event.kind == K::Opened
-            || event.kind == K::Closed)
-            m_summaryStale = true;
-    };
-    m_billObserver = m_workspace.CsvData1().observe(summaryReads, CsvTable::WalkRows::Skipped);
-    m_discountObserver = m_workspace.CSVData2().observe(summaryReads, CsvTable::WalkRows::Skipped);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &Tmainfrm::redrawShownTab);
     connect(&m_workspace.notifier(), &WorkspaceNotifier::statusBarChanged, this,
         [this] { statusPanel->setText(m_workspace.statusBarPath()); });
     connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
@@ -291,138 +222,10 @@ void Tmainfrm::buildAboutTab()
     PageControl1->addTab(tab0, QStringLiteral("A programról..."));
 }
 
-void Tmainfrm::buildDiscountTab()
+TabPage *Tmainfrm::addPage(TabPage *page, const QString &caption)
 {
-    tab2 = new AnchoredPanel(QSize(1198, 365));
-    tab2->setObjectName(QStringLiteral("tab2"));
-    m_discountModel = new CsvTableModel(m_workspace.CSVData2(), m_workspace.errorlog(), ResolvedColumns(), this);
-    m_discountModel->setStoreDecidesRow(true);
-    PageControl1->addTab(tab2, QStringLiteral("Alapbeállítások"));
-}
-
-void Tmainfrm::fillDiscountTab()
-{
-    if (m_grid2)
-        return;
-    auto *panel = static_cast<AnchoredPanel *>(tab2);
-    QGroupBox *quantitygrp = m_quantitygrp = new QGroupBox(QStringLiteral("Kedvezményes mennyiségek"));
-    quantitygrp->setObjectName(QStringLiteral("quantitygrp"));
-    panel->place(quantitygrp, QRect(7, 7, 537, 348), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
-    auto *inside = new AnchoredPanel(QSize(533, 320));
-    (new QVBoxLayout(quantitygrp))->addWidget(inside);
-    quantitygrp->layout()->setContentsMargins(2, 4, 2, 2);
-
-    RecordNavigator *navigator2 = m_navigator2 = new RecordNavigator;
-    navigator2->setObjectName(QStringLiteral("navigator2"));
-    navigator2->setAccessibleName(QStringLiteral("Kedvezmények navigátora"));
-    navigator2->setAccessibleDescription(navigator2->objectName());
-    inside->place(navigator2, QRect(8, 0, 241, 25));
-    QCheckBox *newplace1 = m_newplace1 = new QCheckBox(QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
-    newplace1->setObjectName(QStringLiteral("newplace1"));
-    newplace1->setChecked(m_workspace.newplace1);
-    inside->place(newplace1, QRect(264, 4, 268, 21));
-    DataGrid *grid2 = m_grid2 = new DataGrid(*m_discountModel, m_workspace.prompts(), m_workspace.errorlog());
-    grid2->setObjectName(QStringLiteral("grid2"));
-    grid2->setAccessibleName(QStringLiteral("Kedvezményes mennyiségek"));
-    grid2->setAccessibleDescription(grid2->objectName());
-    inside->place(grid2, QRect(8, 32, 520, 287), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
-
-    connect(navigator2, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
-        // A failing standard action is the general error report's.
-        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator2(button); });
-    });
-    connect(newplace1, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace1 = on; });
-    quantitygrp->show();
-    takePlaceInTabOrder(tab2);
-}
-
-void Tmainfrm::buildBillTab()
-{
-    tab1 = new AnchoredPanel(QSize(1198, 365));
-    tab1->setObjectName(QStringLiteral("tab1"));
-    m_billModel = new CsvTableModel(
-        m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this);
-    PageControl1->addTab(tab1, QStringLiteral("Számlák"));
-}
-
-void Tmainfrm::fillBillTab()
-{
-    if (m_grid1)
-        return;
-    auto *panel = static_cast<AnchoredPanel *>(tab1);
-    RecordNavigator *navigator1 = m_navigator1 = new RecordNavigator;
-    navigator1->setObjectName(QStringLiteral("navigator1"));
-    navigator1->setAccessibleName(QStringLiteral("Számlák navigátora"));
-    navigator1->setAccessibleDescription(navigator1->objectName());
-    panel->place(navigator1, QRect(8, 5, 241, 25));
-    QCheckBox *newplace = m_newplace = new QCheckBox(QStringLiteral("új számlát a kijelölt elé illessze be"));
-    newplace->setObjectName(QStringLiteral("newplace"));
-    newplace->setChecked(m_workspace.newplace);
-    newplace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-
-    // The check box and the three labels keep the distances between them as
-    // the desktop's font makes their texts wider than designed.
-    auto *labels = new QWidget;
-    auto *row = new QHBoxLayout(labels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(24);
-    row->addWidget(newplace);
-    row->addSpacing(22 - 24);
-    CsvTable &bills = m_workspace.CsvData1();
-    m_DBText1 = new FieldLabel(bills, BillFields::KezdoDatum);
-    m_DBText2 = new FieldLabel(bills, BillFields::ZaroDatum);
-    m_DBText3 = new FieldLabel(bills, BillFields::Statusz);
-    const QList<std::pair<FieldLabel *, QString>> named = {{m_DBText1, QStringLiteral("DBText1")},
-        {m_DBText2, QStringLiteral("DBText2")}, {m_DBText3, QStringLiteral("DBText3")}};
-    for (const auto &[label, name] : named) {
-        label->setObjectName(name);
-        // Read out as shown, the date or status itself; the field it shows
-        // and the object name tell tools which label it is.
-        label->setAccessibleDescription(name);
-        label->setFont(labelFont());
-        ReadableColours::follow(label, [](QWidget *widget) {
-            QPalette maroon = widget->palette();
-            maroon.setColor(QPalette::WindowText,
-                ReadableColours::on(QColor(0x80, 0, 0), QApplication::palette(widget).color(QPalette::Window)));
-            widget->setPalette(maroon);
-        });
-        // Room for a whole date, so the labels do not jump as the bill changes.
-        if (label != m_DBText3)
-            label->setMinimumWidth(QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 8);
-
-        row->addWidget(label);
-    }
-    row->addStretch();
-    panel->place(labels, QRect(265, 8, 630, 23));
-
-    QToolButton *calculatebtn = m_calculatebtn = flatButton(QStringLiteral("calculatebtn"), QStringLiteral("Aktuális számlát számol"),
-        buttonIcon(QStringLiteral("calculate")), panel);
-    calculatebtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    calculatebtn->setIconSize(QSize(24, 24));
-    panel->place(calculatebtn, QRect(904, 0, 292, 40), Qt::TopEdge | Qt::RightEdge);
-    connect(calculatebtn, &QToolButton::clicked, this, &Tmainfrm::calculateoneClick);
-
-    DataGrid *grid1 = m_grid1 = new DataGrid(*m_billModel, m_workspace.prompts(), m_workspace.errorlog());
-    grid1->setObjectName(QStringLiteral("grid1"));
-    grid1->setAccessibleName(QStringLiteral("Számlák"));
-    grid1->setAccessibleDescription(grid1->objectName());
-    grid1->setStartingWidths(startingWidths());
-    panel->place(grid1, QRect(8, 40, 1182, 317), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    connect(grid1, &DataGrid::cellClicked, this, &Tmainfrm::grid1CellClick);
-    connect(grid1, &DataGrid::keyGoingDown, this, &Tmainfrm::grid1KeyDown);
-    connect(grid1, &DataGrid::keyReleased, this, &Tmainfrm::grid1KeyUp);
-    connect(grid1, &DataGrid::wheelTurnedDown, this, &Tmainfrm::grid1MouseWheelDown);
-    connect(grid1, &DataGrid::wheelTurnedUp, this, &Tmainfrm::grid1MouseWheelUp);
-    connect(grid1, &DataGrid::cellDoubleClicked, this, &Tmainfrm::grid1DblClick);
-    connect(grid1, &DataGrid::contextMenuAsked, szamlamenu, [this](const QPoint &at) { szamlamenu->popup(at); });
-
-    connect(navigator1, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
-        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator1(button); });
-    });
-    connect(newplace, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace = on; });
-    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->show();
-    takePlaceInTabOrder(tab1);
+    PageControl1->addTab(page, caption);
+    return page;
 }
 
 void Tmainfrm::buildMenus()
@@ -499,100 +302,6 @@ void Tmainfrm::buildBottom()
     setStatusBar(StatusBar1);
 }
 
-#define KALVINOR_BUILT_ON_DEMAND(type, name, fill) \
-    type *Tmainfrm::name() \
-    { \
-        fill(); \
-        return m_##name; \
-    }
-KALVINOR_BUILT_ON_DEMAND(QGroupBox, quantitygrp, fillDiscountTab)
-KALVINOR_BUILT_ON_DEMAND(RecordNavigator, navigator2, fillDiscountTab)
-KALVINOR_BUILT_ON_DEMAND(DataGrid, grid2, fillDiscountTab)
-KALVINOR_BUILT_ON_DEMAND(QCheckBox, newplace1, fillDiscountTab)
-KALVINOR_BUILT_ON_DEMAND(RecordNavigator, navigator1, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(QCheckBox, newplace, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText1, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText2, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(FieldLabel, DBText3, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(QToolButton, calculatebtn, fillBillTab)
-KALVINOR_BUILT_ON_DEMAND(DataGrid, grid1, fillBillTab)
-#undef KALVINOR_BUILT_ON_DEMAND
-
-SplitHelper *Tmainfrm::splitHelper()
-{
-    if (!m_splitHelper) {
-        m_splitHelper = new SplitHelper(m_workspace.forms(), m_workspace.prompts(), TabSheet1);
-        m_splitHelper->show();
-        takePlaceInTabOrder(TabSheet1);
-    }
-    return m_splitHelper;
-}
-
-ConsumptionChart *Tmainfrm::Chart1()
-{
-    if (!m_chart) {
-        m_chart = new ConsumptionChart(m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog());
-        TabSheet2->layout()->addWidget(m_chart);
-        m_chart->show();
-        takePlaceInTabOrder(TabSheet2);
-    }
-    return m_chart;
-}
-
-YearSummaryView *Tmainfrm::summaryView()
-{
-    if (!m_summaryView) {
-        m_summaryView = new YearSummaryView(
-            m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog(), m_workspace.CsvData1());
-        m_summaryView->setObjectName(QStringLiteral("summaryView"));
-        TabSheet3->layout()->addWidget(m_summaryView);
-        m_summaryView->show();
-        takePlaceInTabOrder(TabSheet3);
-    }
-    return m_summaryView;
-}
-
-void Tmainfrm::redrawChart()
-{
-    m_chartStale = false;
-    drawBusy([this] { Chart1()->setPoints(m_workspace.ListChartSource1, m_workspace.ListChartSource2); });
-}
-
-void Tmainfrm::redrawSummary()
-{
-    m_summaryStale = false;
-    drawBusy(
-        [this] { summaryView()->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); });
-}
-
-// With a long bill file drawing takes a while; a failure is one error line.
-void Tmainfrm::drawBusy(const std::function<void()> &draw)
-{
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    UiGuard::toErrorLog(m_workspace.errorlog(), draw);
-    QApplication::restoreOverrideCursor();
-}
-
-void Tmainfrm::redrawShownTab()
-{
-    QWidget *shown = PageControl1->currentWidget();
-    if (shown == tab2) {
-        fillDiscountTab();
-    } else if (shown == tab1) {
-        fillBillTab();
-    } else if (shown == TabSheet1) {
-        splitHelper();
-    } else if (shown == TabSheet2) {
-        Chart1();
-        if (m_chartStale)
-            redrawChart();
-    } else if (shown == TabSheet3) {
-        summaryView();
-        if (m_summaryStale)
-            redrawSummary();
-    }
-}
-
 // ---- start-up and the top panel --------------------------------------------
 
 void Tmainfrm::FormCreate()
@@ -621,19 +330,22 @@ void Tmainfrm::keepOnScreen()
         move(wanted.topLeft());
 }
 
+// The lifecycle's handlers and the workspace's flag toggles carry their own
+// error guard, so the slots below that call them add none.
+
 void Tmainfrm::FormShow()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.FormShow(m_commandLineBillFile); });
+    m_lifecycle.FormShow(m_commandLineBillFile);
 }
 
 void Tmainfrm::newbtnClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.newbtnClick(); });
+    m_lifecycle.newbtnClick();
 }
 
 void Tmainfrm::openbtnClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_lifecycle.openbtnClick(); });
+    m_lifecycle.openbtnClick();
 }
 
 void Tmainfrm::closebtnClick()
@@ -646,9 +358,7 @@ void Tmainfrm::closebtnClick()
 
 void Tmainfrm::closeEvent(QCloseEvent *event)
 {
-    bool closed = false;
-    UiGuard::toErrorLog(m_workspace.errorlog(), [&] { closed = m_lifecycle.exit(); });
-    if (closed)
+    if (m_lifecycle.exit())
         event->accept();
     else
         event->ignore();
@@ -681,41 +391,44 @@ void Tmainfrm::calculatefromhereClick()
 
 void Tmainfrm::openingClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.openingClick(); });
+    m_workspace.openingClick();
 }
 
 void Tmainfrm::closingClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closingClick(); });
+    m_workspace.closingClick();
 }
 
 void Tmainfrm::closedClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.closedClick(); });
+    m_workspace.closedClick();
 }
 
 void Tmainfrm::paidClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.paidClick(); });
+    m_workspace.paidClick();
 }
 
 void Tmainfrm::MenuItem1Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem1Click(); });
+    m_workspace.MenuItem1Click();
 }
 
 void Tmainfrm::MenuItem2Click()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.MenuItem2Click(); });
+    m_workspace.MenuItem2Click();
 }
 
 void Tmainfrm::manualentryClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        m_workspace.CsvData1().edit();
-        if (m_manualDialog)
-            m_manualDialog->exec();
-    });
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+}
+
+void Tmainfrm::openManualEntry()
+{
+    m_workspace.CsvData1().edit();
+    if (m_manualDialog)
+        m_manualDialog->exec();
 }
 
 void Tmainfrm::MenuItem9Click()
@@ -724,13 +437,12 @@ void Tmainfrm::MenuItem9Click()
 }
 
 // ---- the bill grid's handlers -------------------------------------------------
+// The grid sends its signals under its own guard.
 
 void Tmainfrm::rememberSelectedBill()
 {
-    UiGuard::quietly([this] {
-        if (m_workspace.CsvData1().isOpen())
-            m_workspace.selectedrec = m_workspace.CsvData1().recordNumber();
-    });
+    if (m_workspace.CsvData1().isOpen())
+        m_workspace.selectedrec = m_workspace.CsvData1().recordNumber();
 }
 
 void Tmainfrm::grid1CellClick()
@@ -740,7 +452,7 @@ void Tmainfrm::grid1CellClick()
 
 void Tmainfrm::grid1DblClick()
 {
-    manualentryClick();
+    openManualEntry();
 }
 
 void Tmainfrm::grid1KeyDown()

@@ -5,17 +5,8 @@
 
 #include <QMainWindow>
 
-#include <functional>
-
-class AnchoredPanel;
-class ConsumptionChart;
-class CsvTableModel;
-class DataGrid;
-class FieldLabel;
-class QAction;
-class QCheckBox;
 class QDialog;
-class QGroupBox;
+class QIcon;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -23,9 +14,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
-class RecordNavigator;
-class SplitHelper;
-class YearSummaryView;
+class TabPage;
 
 // The main window. It lays out the controls and forwards their events to
 // the workspace and the lifecycle below it; each handler is a few lines.
@@ -45,24 +34,12 @@ public:
     // The manual entry dialog, shown modally by the popup item and the
     // grid's double-click.
     QDialog *manualfrm() const { return m_manualDialog; }
-    // The contents of every tab but the first are built when the tab is
-    // first shown or one of them is asked for.
-    QGroupBox *quantitygrp();
-    RecordNavigator *navigator2();
-    DataGrid *grid2();
-    QCheckBox *newplace1();
-    RecordNavigator *navigator1();
-    QCheckBox *newplace();
-    FieldLabel *DBText1();
-    FieldLabel *DBText2();
-    FieldLabel *DBText3();
-    QToolButton *calculatebtn();
-    DataGrid *grid1();
-    SplitHelper *splitHelper();
-    ConsumptionChart *Chart1();
-    YearSummaryView *summaryView();
+
     // The 18 lines of the usage guide.
     static const QStringList &usageGuide();
+    // The program's flat buttons with their pictures, for the tabs too.
+    static QIcon buttonIcon(const QString &name);
+    static QToolButton *flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent);
 
     // Controls, named as their objectNames.
     QWidget *toppanel;
@@ -73,11 +50,13 @@ public:
     QToolButton *closebtn;
     QTabWidget *PageControl1;
     QWidget *tab0;
-    QWidget *tab2;
-    QWidget *tab1;
-    QWidget *TabSheet1;
-    QWidget *TabSheet2;
-    QWidget *TabSheet3;
+    // The tabs behind the first build themselves when first shown; a
+    // control on one is found with part().
+    TabPage *tab2;
+    TabPage *tab1;
+    TabPage *TabSheet1;
+    TabPage *TabSheet2;
+    TabPage *TabSheet3;
     QLabel *Label1;
     QLabel *version;
     QPlainTextEdit *description;
@@ -126,44 +105,16 @@ protected:
 private:
     void buildTopPanel();
     void buildAboutTab();
-    void buildDiscountTab();
-    void buildBillTab();
+    TabPage *addPage(TabPage *page, const QString &caption);
     void buildMenus();
     void buildBottom();
     void rememberSelectedBill();
+    void openManualEntry();
     void keepOnScreen();
-    void redrawChart();
-    void redrawSummary();
-    void drawBusy(const std::function<void()> &draw);
-    // Rebuilds what a shown tab draws from the bill file when it is stale.
-    void redrawShownTab();
 
     BillWorkspace m_workspace;
     BillFileLifecycle m_lifecycle;
-    CsvTableModel *m_billModel = nullptr;
-    CsvTableModel *m_discountModel = nullptr;
     QDialog *m_manualDialog = nullptr;
-    void fillDiscountTab();
-    void fillBillTab();
-    QGroupBox *m_quantitygrp = nullptr;
-    RecordNavigator *m_navigator2 = nullptr;
-    DataGrid *m_grid2 = nullptr;
-    QCheckBox *m_newplace1 = nullptr;
-    RecordNavigator *m_navigator1 = nullptr;
-    QCheckBox *m_newplace = nullptr;
-    FieldLabel *m_DBText1 = nullptr;
-    FieldLabel *m_DBText2 = nullptr;
-    FieldLabel *m_DBText3 = nullptr;
-    QToolButton *m_calculatebtn = nullptr;
-    DataGrid *m_grid1 = nullptr;
-    SplitHelper *m_splitHelper = nullptr;
-    ConsumptionChart *m_chart = nullptr;
-    YearSummaryView *m_summaryView = nullptr;
     QString m_commandLineBillFile;
     bool m_shown = false;
-    bool m_chartStale = false;
-    bool m_summaryStale = true;
-    // Either table's stores, deletions, opening and closing make the summary stale.
-    ObserverHandle m_billObserver;
-    ObserverHandle m_discountObserver;
 };

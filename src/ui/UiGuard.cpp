@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "UserPrompts.h"
 
+#include <QDebug>
 #include <QString>
 
 namespace UiGuard {
@@ -23,13 +24,7 @@ QString currentErrorText()
 
 bool toErrorLog(ErrorLog &errorlog, const std::function<void()> &body)
 {
-    // The guard itself must not throw either: appending a line could only
-    // fail on memory, and then there is nothing better to do.
-    try {
-        return errorlog.guard(body);
-    } catch (...) {
-        return false;
-    }
+    return errorlog.guard(body);
 }
 
 bool toErrorBox(UserPrompts &prompts, const std::function<void()> &body)
@@ -42,17 +37,25 @@ bool toErrorBox(UserPrompts &prompts, const std::function<void()> &body)
         try {
             prompts.showError(text);
         } catch (...) {
+            qWarning().noquote() << "An error box could not be shown:" << text;
         }
         return false;
     }
 }
 
-bool quietly(const std::function<void()> &body) noexcept
+bool quietly(const std::function<void()> &body, std::source_location caller) noexcept
 {
     try {
         body();
         return true;
     } catch (...) {
+        // Swallowed so the painting or the query goes on, but left where a
+        // developer looking for a lost error finds it.
+        try {
+            qWarning().noquote() << "Error swallowed in" << caller.function_name() << "at" << caller.file_name()
+                                 << caller.line() << "-" << currentErrorText();
+        } catch (...) {
+        }
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 
 class ErrorLog;
 class UserPrompts;
@@ -8,7 +9,7 @@ class QString;
 
 // Qt treats an exception that leaves a slot, an event handler or a model
 // method as undefined behaviour, so every entry point of the window runs its
-// body under one of these.
+// body under one guard: one of these, or a handler's own ErrorLog::guard.
 namespace UiGuard {
 
 // A handler's own error guard: any error becomes one line in errorlog.
@@ -20,8 +21,10 @@ bool toErrorLog(ErrorLog &errorlog, const std::function<void()> &body);
 bool toErrorBox(UserPrompts &prompts, const std::function<void()> &body);
 
 // For painting and model queries, which must never fail: any error is
-// swallowed and the fallback stays. Returns whether the body ended normally.
-bool quietly(const std::function<void()> &body) noexcept;
+// swallowed and the fallback stays, leaving a warning that names the caller
+// and the error. Returns whether the body ended normally.
+bool quietly(
+    const std::function<void()> &body, std::source_location caller = std::source_location::current()) noexcept;
 
 // The text an error box shows for whatever is being handled in a catch block.
 QString currentErrorText();

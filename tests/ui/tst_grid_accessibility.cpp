@@ -8,6 +8,7 @@
 #include "BillFields.h"
 #include "BillFiles.h"
 #include "BillGridColumns.h"
+#include "BillWorkspace.h"
 #include "CsvTableModel.h"
 #include "DataGrid.h"
 #include "ErrorLog.h"
@@ -107,13 +108,14 @@ private Q_SLOTS:
         for (int month = 1; month <= 5; ++month)
             bills.append({{F::KezdoDatum, QStringLiteral("2024. %1. 01.").arg(month, 2, 10, QChar(u'0'))}});
         QVERIFY(writeFile(file, BillFiles::content(bills)));
-        CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+        ScriptedPrompts prompts;
+        BillWorkspace workspace(LocaleForms::hungarian(), prompts);
+        CsvTable &table = workspace.CsvData1();
         table.setFileName(file);
         table.open();
-        ErrorLog log(LocaleForms::hungarian());
-        ScriptedPrompts prompts;
+        ErrorLog &log = workspace.errorlog();
         CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::all()));
-        DataGrid grid(model, prompts, log);
+        DataGrid grid(model, workspace);
         grid.resize(900, 400);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));

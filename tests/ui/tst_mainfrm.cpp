@@ -12,6 +12,7 @@
 #include "ReadableColours.h"
 #include "RecordNavigator.h"
 #include "ScriptedPrompts.h"
+#include "TabPage.h"
 #include "TestSupport.h"
 #include "Tmainfrm.h"
 #include "YearSummaryView.h"
@@ -102,6 +103,20 @@ struct Window {
             frm->lifecycle().exit();
     }
 
+    // The controls of the tabs that build themselves when first shown; a
+    // look at one builds its tab.
+    DataGrid *grid1() const { return frm->tab1->part<DataGrid>(QStringLiteral("grid1")); }
+    DataGrid *grid2() const { return frm->tab2->part<DataGrid>(QStringLiteral("grid2")); }
+    RecordNavigator *navigator1() const { return frm->tab1->part<RecordNavigator>(QStringLiteral("navigator1")); }
+    RecordNavigator *navigator2() const { return frm->tab2->part<RecordNavigator>(QStringLiteral("navigator2")); }
+    QCheckBox *newplace() const { return frm->tab1->part<QCheckBox>(QStringLiteral("newplace")); }
+    QCheckBox *newplace1() const { return frm->tab2->part<QCheckBox>(QStringLiteral("newplace1")); }
+    QGroupBox *quantitygrp() const { return frm->tab2->part<QGroupBox>(QStringLiteral("quantitygrp")); }
+    FieldLabel *DBText1() const { return frm->tab1->part<FieldLabel>(QStringLiteral("DBText1")); }
+    FieldLabel *DBText3() const { return frm->tab1->part<FieldLabel>(QStringLiteral("DBText3")); }
+    QToolButton *calculatebtn() const { return frm->tab1->part<QToolButton>(QStringLiteral("calculatebtn")); }
+    ConsumptionChart *Chart1() const { return frm->TabSheet2->part<ConsumptionChart>(QStringLiteral("consumptionChart")); }
+    YearSummaryView *summaryView() const { return frm->TabSheet3->part<YearSummaryView>(QStringLiteral("summaryView")); }
     BillWorkspace &ws() { return frm->workspace(); }
     CsvTable &table() { return ws().CsvData1(); }
     QStringList logLines() const
@@ -155,7 +170,7 @@ private Q_SLOTS:
                 {"closebtn2", "Visszajelzés küldése"}, {"closebtn1", "Frissítések keresése"}, {"closebtn", "Kilépés"},
                 {"calculatebtn", "Aktuális számlát számol"}};
         QVERIFY(!frm.findChild<QToolButton *>(QStringLiteral("calculatebtn"))); // its tab is not built yet
-        frm.calculatebtn();
+        w.calculatebtn();
         for (const auto &[name, caption] : buttons) {
             auto *button = frm.findChild<QToolButton *>(name);
             QVERIFY2(button, qPrintable(name));
@@ -189,10 +204,10 @@ private Q_SLOTS:
         QVERIFY(guide.at(7).contains(QStringLiteral("(\"Számítások végrehajtása az adott számlánál\")")));
         QCOMPARE(guide.at(17), QString());
 
-        QCOMPARE(frm.newplace()->text(), QStringLiteral("új számlát a kijelölt elé illessze be"));
-        QCOMPARE(frm.newplace1()->text(), QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
-        QCOMPARE(frm.quantitygrp()->title(), QStringLiteral("Kedvezményes mennyiségek"));
-        for (RecordNavigator *navigator : {frm.navigator1(), frm.navigator2()}) {
+        QCOMPARE(w.newplace()->text(), QStringLiteral("új számlát a kijelölt elé illessze be"));
+        QCOMPARE(w.newplace1()->text(), QStringLiteral("új kedvezményt a kijelölt elé illessze be"));
+        QCOMPARE(w.quantitygrp()->title(), QStringLiteral("Kedvezményes mennyiségek"));
+        for (RecordNavigator *navigator : {w.navigator1(), w.navigator2()}) {
             QStringList hints;
             for (const RecordNavigator::Button button : RecordNavigator::buttons()) {
                 hints << navigator->button(button)->accessibleName();
@@ -220,9 +235,9 @@ private Q_SLOTS:
         QVERIFY(logText.red() >= 0xC0 && logText.green() == 0 && logText.blue() == 0);
         QVERIFY(ReadableColours::contrast(logText, frm.errorlog->palette().color(QPalette::Base)) >= 4.5);
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
-        QCOMPARE(frm.DBText1()->textFormat(), Qt::PlainText);
-        QCOMPARE(frm.DBText1()->font().pixelSize(), 16);
-        QVERIFY(frm.DBText1()->font().bold());
+        QCOMPARE(w.DBText1()->textFormat(), Qt::PlainText);
+        QCOMPARE(w.DBText1()->font().pixelSize(), 16);
+        QVERIFY(w.DBText1()->font().bold());
     }
 
     void accessibleNames_data()
@@ -254,10 +269,10 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(1)));
         w.start();
-        w.frm->grid2();
-        w.frm->grid1();
-        w.frm->Chart1();
-        w.frm->summaryView();
+        w.grid2();
+        w.grid1();
+        w.Chart1();
+        w.summaryView();
         QCoreApplication::processEvents();
         QWidget *widget = w.frm->findChild<QWidget *>(name);
         QVERIFY(widget);
@@ -323,7 +338,7 @@ private Q_SLOTS:
 
         QImage image;
         if (what == QStringLiteral("grid1")) {
-            DataGrid *grid = w.frm->grid1();
+            DataGrid *grid = w.grid1();
             const QModelIndex index = grid->model()->index(row, column);
             QVERIFY(!grid->selectionModel()->isSelected(index));
             grid->scrollTo(index);
@@ -363,13 +378,13 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.frm->statusPanel->text(), QString());
-        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
+        QCOMPARE(w.grid1()->model()->rowCount(), 0);
         // Keys and clicks with no bill file open do no harm; a double-click
         // asks for a bill that is not there and says so once.
-        w.frm->grid1()->setFocus();
-        QTest::keyClick(w.frm->grid1(), Qt::Key_Down);
-        QTest::keyClick(w.frm->grid1(), Qt::Key_Delete);
-        QTest::mouseDClick(w.frm->grid1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        w.grid1()->setFocus();
+        QTest::keyClick(w.grid1(), Qt::Key_Down);
+        QTest::keyClick(w.grid1(), Qt::Key_Delete);
+        QTest::mouseDClick(w.grid1()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(w.logLines().size(), 1);
         QVERIFY(w.logLines().first().contains(QStringLiteral("inactive dataset")));
         QCOMPARE(w.ws().selectedrec, 0);
@@ -385,7 +400,7 @@ private Q_SLOTS:
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
         w.frm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         const QModelIndex start = grid->currentIndex();
@@ -459,9 +474,9 @@ private Q_SLOTS:
         const int column = BillGridColumns::all().size() - 1;
         QCOMPARE(BillGridColumns::all().at(column).field, F::Megjegyzes);
         const int starting = BillGridColumns::all().at(column).width;
-        QCOMPARE(w.frm->grid1()->columnWidth(column), starting);
+        QCOMPARE(w.grid1()->columnWidth(column), starting);
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
-        QVERIFY(w.frm->grid1()->columnWidth(column) > starting);
+        QVERIFY(w.grid1()->columnWidth(column) > starting);
     }
 
     // The discount grid, made when its tab is first shown after the file
@@ -472,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         w.start();
         w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
-        DataGrid *grid = w.frm->grid2();
+        DataGrid *grid = w.grid2();
         QVERIFY(grid->isVisible());
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
@@ -486,18 +501,18 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.frm->statusPanel->text(), w.bills());
-        QCOMPARE(w.frm->grid1()->model()->rowCount(), 6);
-        QCOMPARE(w.frm->grid1()->model()->columnCount(), 39);
+        QCOMPARE(w.grid1()->model()->rowCount(), 6);
+        QCOMPARE(w.grid1()->model()->columnCount(), 39);
         // The starting widths, wider where the titles or texts need it.
         for (int c = 0; c < 39; ++c)
-            QVERIFY(w.frm->grid1()->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
-        QCOMPARE(w.frm->grid2()->model()->columnCount(), 5);
-        QCOMPARE(w.frm->grid2()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
+            QVERIFY(w.grid1()->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
+        QCOMPARE(w.grid2()->model()->columnCount(), 5);
+        QCOMPARE(w.grid2()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
         QCOMPARE(w.ws().ListChartSource1.size(), 6);
         // The chart's walk left the last bill current, and the grid and the
         // labels follow it.
-        QCOMPARE(w.frm->grid1()->currentIndex().row(), 5);
-        QCOMPARE(w.frm->DBText1()->text(), QStringLiteral("2024. 06. 01."));
+        QCOMPARE(w.grid1()->currentIndex().row(), 5);
+        QCOMPARE(w.DBText1()->text(), QStringLiteral("2024. 06. 01."));
         QCOMPARE(w.ws().selectedrec, 0);
     }
 
@@ -509,7 +524,7 @@ private Q_SLOTS:
         w.start();
         QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - TableError - Field needs a name"});
         QCOMPARE(w.frm->statusPanel->text(), QString());
-        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
+        QCOMPARE(w.grid1()->model()->rowCount(), 0);
     }
 
     void selectedBillIsRememberedAtTheGridsMoments()
@@ -517,7 +532,7 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(8)));
         w.start();
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         QCOMPARE(w.ws().selectedrec, 0);
         QSignalSpy clicks(grid, &DataGrid::cellClicked);
 
@@ -568,7 +583,7 @@ private Q_SLOTS:
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
         w.frm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
 
@@ -578,8 +593,8 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(w.frm->szamlamenu->pos())));
         w.frm->szamlamenu->close();
 
-        QSignalSpy bills(w.frm->navigator1(), &RecordNavigator::pressed);
-        QSignalSpy discounts(w.frm->navigator2(), &RecordNavigator::pressed);
+        QSignalSpy bills(w.navigator1(), &RecordNavigator::pressed);
+        QSignalSpy discounts(w.navigator2(), &RecordNavigator::pressed);
         const auto which = static_cast<RecordNavigator::Button>(button);
         w.prompts.okCancelAnswers = {false};
         const QKeySequence key = RecordNavigator::shortcut(which);
@@ -589,7 +604,55 @@ private Q_SLOTS:
         QTRY_COMPARE(bills.count(), 1);
         QCOMPARE(bills.first().first().value<RecordNavigator::Button>(), which);
         QCOMPARE(discounts.count(), 0);
-        QCOMPARE(w.frm->navigator1()->button(which)->shortcut(), key);
+        QCOMPARE(w.navigator1()->button(which)->shortcut(), key);
+    }
+
+    // The grid's keys run the navigator's actions on the table: Delete asks
+    // first, Insert starts a bill before the current one, Escape drops it,
+    // Down on the last bill starts one at the end.
+    void gridKeysRunTheNavigatorsActions_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("Delete, OK") << QList<int>{Qt::Key_Delete} << QList<bool>{true} << 1 << 2 << -1 << 1 << false;
+        QTest::newRow("Delete, Cancel") << QList<int>{Qt::Key_Delete} << QList<bool>{false} << 1 << 3 << 1 << 1
+                                        << false;
+        QTest::newRow("Insert") << QList<int>{Qt::Key_Insert} << QList<bool>() << 1 << 4 << 1 << 0 << true;
+        QTest::newRow("Insert, Escape") << QList<int>{Qt::Key_Insert, Qt::Key_Escape} << QList<bool>() << 1 << 3 << -1
+                                        << 0 << false;
+        QTest::newRow("Down on the last bill") << QList<int>{Qt::Key_Down} << QList<bool>() << 2 << 4 << 3 << 0 << true;
+        QTest::newRow("Down on another bill") << QList<int>{Qt::Key_Down} << QList<bool>() << 0 << 3 << 1 << 0 << false;
+    }
+
+    void gridKeysRunTheNavigatorsActions()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, startRow);
+        QFETCH(int, rows);
+        QFETCH(int, currentRow);
+        QFETCH(int, questions);
+        QFETCH(bool, inserting);
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        DataGrid *grid = w.grid1();
+        w.clickCell(grid, startRow, 0);
+        w.prompts.okCancelAnswers = answers;
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(grid, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->model()->rowCount(), rows);
+        if (currentRow >= 0)
+            QCOMPARE(w.table().currentRow(), currentRow);
+        QCOMPARE(w.prompts.questions, QStringList(questions, QStringLiteral("Delete record?")));
+        QCOMPARE(w.table().state() == CsvTable::State::Insert, inserting);
+        QCOMPARE(w.logLines(), QStringList());
     }
 
     void newBillByTheNavigatorCarriesStandingData()
@@ -599,21 +662,21 @@ private Q_SLOTS:
         QVERIFY(
             writeFile(w.bills() + u'x', crlf({"180", "1,0256", "34,5", "2,6", "26,4", "1000", "2024", "1,02", "34"})));
         w.start();
-        w.clickCell(w.frm->grid1(), 0, 0);
-        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        w.clickCell(w.grid1(), 0, 0);
+        QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(w.table().state(), CsvTable::State::Insert);
-        QCOMPARE(w.frm->grid1()->model()->rowCount(), 4);
+        QCOMPARE(w.grid1()->model()->rowCount(), 4);
         QCOMPARE(w.table().currentRow(), 3);
-        QCOMPARE(w.frm->grid1()->currentIndex().row(), 3);
+        QCOMPARE(w.grid1()->currentIndex().row(), 3);
         QCOMPARE(w.table().fieldByName(F::AtalanyMennyiseg).text(), QStringLiteral("180"));
         QCOMPARE(w.table().fieldByName(F::Lezart).text(), QStringLiteral("0"));
-        QCOMPARE(w.frm->grid1()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("✱"));
+        QCOMPARE(w.grid1()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("✱"));
 
         // Typing into a cell of the new row and leaving the row stores it
         // and writes the file.
-        w.typeIntoCell(w.frm->grid1(), 3, 0, QStringLiteral("2024. 04. 01."));
-        w.clickCell(w.frm->grid1(), 0, 0);
+        w.typeIntoCell(w.grid1(), 3, 0, QStringLiteral("2024. 04. 01."));
+        w.clickCell(w.grid1(), 0, 0);
         QCOMPARE(w.table().recordCount(), 4);
         QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
         // Only the chart's complaint about the new bill's missing amount.
@@ -628,9 +691,9 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         w.clickCell(grid, 0, 0);
-        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCoreApplication::processEvents();
         grid->edit(grid->model()->index(3, 0));
         QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
@@ -641,13 +704,13 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex(), grid->model()->index(3, 1));
         QVERIFY(grid->indexWidget(grid->currentIndex()) || grid->viewport()->findChild<QLineEdit *>());
 
-        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Post), Qt::LeftButton);
+        QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Post), Qt::LeftButton);
         QCoreApplication::processEvents();
         w.clickCell(grid, 1, 0);
         QCOMPARE(w.table().recordNumber(), 2);
         QCOMPARE(grid->currentIndex().row(), 1);
         QVERIFY(!w.table().storedHasValue(3, w.table().findField(F::ZaroDatum)));
-        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
+        QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
         QCoreApplication::processEvents();
 
         QCOMPARE(w.prompts.errors, QStringList());
@@ -666,7 +729,7 @@ private Q_SLOTS:
         content.replace("2024. 02. 28.", "");
         QVERIFY(writeFile(w.bills(), content));
         w.start();
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         const int remark = BillGridColumns::all().size() - 1;
         w.typeIntoCell(grid, 1, remark, QStringLiteral("megnezve"));
         QCOMPARE(w.table().state(), CsvTable::State::Edit);
@@ -674,7 +737,7 @@ private Q_SLOTS:
         QCOMPARE(w.table().recordNumber(), 3);
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(w.table().storedText(1, w.table().findField(F::Megjegyzes)), QStringLiteral("megnezve"));
-        QTest::mouseClick(w.frm->navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
+        QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
         QCoreApplication::processEvents();
 
         QCOMPARE(w.prompts.errors, QStringList());
@@ -696,7 +759,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), content));
         w.start();
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
-        DataGrid *grid = w.frm->grid1();
+        DataGrid *grid = w.grid1();
         QVERIFY(grid->isVisible());
         const QModelIndex cell = grid->model()->index(1, 1);
         const int before = grid->columnWidth(1);
@@ -718,14 +781,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3, 2)));
         w.start();
         const QByteArray before = readFile(w.bills());
-        const QModelIndex cell = w.frm->grid1()->model()->index(1, 3);
+        const QModelIndex cell = w.grid1()->model()->index(1, 3);
         QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
-        w.typeIntoCell(w.frm->grid1(), 1, 3, QStringLiteral("999"));
-        w.clickCell(w.frm->grid1(), 0, 3);
+        w.typeIntoCell(w.grid1(), 1, 3, QStringLiteral("999"));
+        w.clickCell(w.grid1(), 0, 3);
         QCOMPARE(w.logLines(),
             QStringList{"2026. 12. 15. 10:20:30 - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 02. "
                         "01./2024. 02. 28."});
-        QCOMPARE(w.frm->grid1()->model()->index(1, 3).data().toString(), QString());
+        QCOMPARE(w.grid1()->model()->index(1, 3).data().toString(), QString());
         QCOMPARE(readFile(w.bills()), before);
     }
 
@@ -735,20 +798,20 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
         QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
         w.start();
-        w.clickCell(w.frm->grid1(), 0, 0);
+        w.clickCell(w.grid1(), 0, 0);
         w.action(QStringLiteral("calculateone"))->trigger();
         QCOMPARE(w.table().storedText(0, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
         QVERIFY(!w.table().storedText(0, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().recordNumber(), 1);
 
-        w.clickCell(w.frm->grid1(), 1, 0);
-        QTest::mouseClick(w.frm->calculatebtn(), Qt::LeftButton);
+        w.clickCell(w.grid1(), 1, 0);
+        QTest::mouseClick(w.calculatebtn(), Qt::LeftButton);
         QCOMPARE(w.table().storedText(1, w.table().findField(F::NapokSzama)), QStringLiteral("29"));
         QCOMPARE(w.table().recordNumber(), 2);
         QVERIFY(readFile(w.bills()).contains(",29,"));
 
         // From the eleventh bill to the last, the tenth left as it was.
-        w.clickCell(w.frm->grid1(), 10, 0);
+        w.clickCell(w.grid1(), 10, 0);
         w.action(QStringLiteral("calculatefromhere"))->trigger();
         QCOMPARE(w.logLines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 3."));
         QCOMPARE(w.table().storedText(9, w.table().findField(F::NapokSzama)), QString());
@@ -762,12 +825,12 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
-        w.clickCell(w.frm->grid1(), 1, 0);
+        w.clickCell(w.grid1(), 1, 0);
         w.action(QStringLiteral("paid"))->trigger();
         QCOMPARE(w.prompts.messages, QStringList{"Sikeres BEkapcsolás"});
-        QCOMPARE(w.frm->grid1()->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(w.grid1()->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         w.action(QStringLiteral("closed"))->trigger();
-        QCOMPARE(w.frm->grid1()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+        QCOMPARE(w.grid1()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
         QCOMPARE(w.table().recordNumber(), 2);
     }
 
@@ -781,7 +844,7 @@ private Q_SLOTS:
         const QString created = w.file(QStringLiteral("szamla2.csv"));
         QCOMPARE(readFile(created).size(), 740);
         QCOMPARE(w.frm->statusPanel->text(), created);
-        QCOMPARE(w.frm->grid1()->model()->rowCount(), 0);
+        QCOMPARE(w.grid1()->model()->rowCount(), 0);
         QVERIFY(readFile(w.file(QStringLiteral("kalvinor.ini"))).contains(created.toUtf8()));
         QCOMPARE(w.logLines(), QStringList());
     }
@@ -840,14 +903,14 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         w.start();
-        w.clickCell(w.frm->grid2(), 0, 0);
-        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
-        QCOMPARE(w.frm->grid2()->model()->rowCount(), 3);
+        w.clickCell(w.grid2(), 0, 0);
+        QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        QCOMPARE(w.grid2()->model()->rowCount(), 3);
         QCOMPARE(w.ws().CSVData2().currentRow(), 2);
-        w.frm->newplace1()->setChecked(true);
-        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
-        w.clickCell(w.frm->grid2(), 1, 0);
-        QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
+        w.newplace1()->setChecked(true);
+        QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
+        w.clickCell(w.grid2(), 1, 0);
+        QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.ws().CSVData2().currentRow(), 1);
         QCOMPARE(w.logLines(), QStringList());
     }
@@ -874,13 +937,13 @@ private Q_SLOTS:
             kDiscounts + crlf({"2026,2026. 08. 01.,2027. 07. 31.,63645,", "2027,2027. 08. 01.,2028. 07. 31.,63645,"})));
         w.start();
         w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
-        DataGrid *grid = w.frm->grid2();
+        DataGrid *grid = w.grid2();
         CsvTable &discounts = w.ws().CSVData2();
         if (how == QStringLiteral("delete") || how == QStringLiteral("Delete")) {
             w.clickCell(grid, 2, 0);
             w.prompts.okCancelAnswers = {true};
             if (how == QStringLiteral("delete")) {
-                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Delete), Qt::LeftButton);
+                QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Delete), Qt::LeftButton);
             } else {
                 grid->setFocus();
                 QTest::keyClick(grid, Qt::Key_Delete);
@@ -896,7 +959,7 @@ private Q_SLOTS:
             else if (how == QStringLiteral("key"))
                 QTest::keyClick(grid, Qt::Key_Up);
             else
-                QTest::mouseClick(w.frm->navigator2()->button(RecordNavigator::Button::Post), Qt::LeftButton);
+                QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Post), Qt::LeftButton);
             QVERIFY(readFile(w.discounts()).contains("\r\n2026,2026. 08. 01.,2027. 07. 31.,1000,\r\n"));
         }
         QCoreApplication::processEvents();
@@ -913,7 +976,7 @@ private Q_SLOTS:
         w.start();
         w.frm->PageControl1->setCurrentWidget(w.frm->TabSheet2);
         auto bars = [&] {
-            for (QAbstractSeries *series : w.frm->Chart1()->chart()->series()) {
+            for (QAbstractSeries *series : w.Chart1()->chart()->series()) {
                 if (auto *stacked = qobject_cast<QStackedBarSeries *>(series))
                     return stacked->barSets().value(0) ? stacked->barSets().value(0)->count() : -1;
             }
@@ -921,7 +984,7 @@ private Q_SLOTS:
         };
         QCOMPARE(bars(), 3);
         // A store rebuilds the chart while it is shown.
-        w.clickCell(w.frm->grid1(), 0, 0);
+        w.clickCell(w.grid1(), 0, 0);
         w.table().insert();
         w.table().fieldByName(F::Fizetendo).setText(QStringLiteral("50"));
         w.table().fieldByName(F::ArkategoriaIKorrigalt).setText(QStringLiteral("1"));
@@ -946,9 +1009,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(2))));
         w.start();
         Tmainfrm &frm = *w.frm;
-        const QAbstractItemModel *grid = frm.summaryView()->grid()->model();
+        const QAbstractItemModel *grid = w.summaryView()->grid()->model();
         auto cell = [grid](int column) { return grid->index(0, column).data().toString(); };
-        auto lines = [&frm] { return frm.summaryView()->chart()->series().size(); };
+        auto lines = [&w] { return w.summaryView()->chart()->series().size(); };
         auto storeBill = [&w](const QString &start) {
             w.table().append();
             w.table().fieldByName(F::KezdoDatum).setText(start);
@@ -1003,8 +1066,8 @@ private Q_SLOTS:
         w.prompts.saveFileNames = {w.file(QStringLiteral("ures"))};
         frm.newbtnClick();
         QCOMPARE(grid->rowCount(), 0);
-        QCOMPARE(frm.summaryView()->emptyLabel()->text(), QStringLiteral("A számlafájlban nincs számla."));
-        QVERIFY(frm.summaryView()->emptyLabel()->isVisible());
+        QCOMPARE(w.summaryView()->emptyLabel()->text(), QStringLiteral("A számlafájlban nincs számla."));
+        QVERIFY(w.summaryView()->emptyLabel()->isVisible());
         QCOMPARE(w.logLines(), QStringList());
     }
 
@@ -1015,8 +1078,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), BillFiles::content(bills)));
         w.start();
         QCoreApplication::processEvents();
-        QCOMPARE(w.frm->DBText3()->text(), QStringLiteral("<i>x</i>"));
-        QCOMPARE(w.frm->DBText3()->textFormat(), Qt::PlainText);
+        QCOMPARE(w.DBText3()->text(), QStringLiteral("<i>x</i>"));
+        QCOMPARE(w.DBText3()->textFormat(), Qt::PlainText);
         // The manual dialog's date pickers cannot read that first bill: the
         // open fails after loading, and the line quotes the text as it is.
         QCOMPARE(w.logLines(),
@@ -1031,7 +1094,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         // The first click of a double-click selects the bill.
-        w.clickCell(w.frm->grid1(), 1, 0);
+        w.clickCell(w.grid1(), 1, 0);
         bool shown = false;
         CsvTable::State state = CsvTable::State::Browse;
         QTimer closer;
@@ -1044,7 +1107,7 @@ private Q_SLOTS:
             w.frm->manualfrm()->reject();
         });
         closer.start();
-        QTest::mouseDClick(w.frm->grid1()->viewport(), Qt::LeftButton, {}, w.cellCentre(w.frm->grid1(), 1, 0));
+        QTest::mouseDClick(w.grid1()->viewport(), Qt::LeftButton, {}, w.cellCentre(w.grid1(), 1, 0));
         closer.stop();
         QVERIFY(shown);
         QCOMPARE(state, CsvTable::State::Edit);

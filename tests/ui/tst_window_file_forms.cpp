@@ -6,6 +6,7 @@
 #include "BillFields.h"
 #include "BillFiles.h"
 #include "ScriptedPrompts.h"
+#include "TabPage.h"
 #include "TestSupport.h"
 #include "Tmainfrm.h"
 #include "YearSummaryView.h"
@@ -66,7 +67,8 @@ Seen runWindow(const LocaleForms &forms)
         frm.PageControl1->setCurrentWidget(frm.TabSheet3);
         for (const ChartPoint &p : frm.workspace().ListChartSource1)
             seen.chart += QStringLiteral("%1 %2 %3 %4|").arg(p.x).arg(p.y1).arg(p.y2).arg(p.label);
-        const QAbstractItemModel *grid = frm.summaryView()->grid()->model();
+        YearSummaryView *summary = frm.TabSheet3->part<YearSummaryView>(QStringLiteral("summaryView"));
+        const QAbstractItemModel *grid = summary->grid()->model();
         for (int column = 0; column < grid->columnCount(); ++column) {
             // Dates and numbers as the user's forms show them, read back.
             const QString text = grid->index(0, column).data().toString();
@@ -82,7 +84,7 @@ Seen runWindow(const LocaleForms &forms)
             }
         }
         seen.summary << QString::number(grid->rowCount())
-                     << QString::number(frm.summaryView()->chart()->series().size());
+                     << QString::number(summary->chart()->series().size());
 
         CsvTable &table = frm.workspace().CsvData1();
         table.setRecordNumber(2);
