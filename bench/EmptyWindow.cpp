@@ -1,6 +1,6 @@
 // The yardstick for the program's start-up: an empty main window of the
 // same Qt, timed to its first painted frame by the same probe.
-#include "FirstPaintProbe.h"
+#include "shell/FirstPaintProbe.h"
 
 #include <QApplication>
 #include <QMainWindow>

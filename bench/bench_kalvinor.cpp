@@ -5,14 +5,14 @@
 //
 //   bench_kalvinor --bills FILE --big FILE --discounts FILE --work DIR [benchmark options]
 
-#include "BillFields.h"
-#include "ChartBuilder.h"
-#include "CsvFormat.h"
-#include "CsvTable.h"
-#include "DataGrid.h"
-#include "TabPage.h"
-#include "Tmainfrm.h"
-#include "UserPrompts.h"
+#include "data/BillFields.h"
+#include "data/CsvFormat.h"
+#include "data/CsvTable.h"
+#include "editing/ChartBuilder.h"
+#include "editing/UserPrompts.h"
+#include "ui/DataGrid.h"
+#include "ui/TabPage.h"
+#include "ui/Tmainfrm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -207,7 +207,9 @@ void WindowStore(benchmark::State &state, bool chart)
             Window::settle();
         }
     }
-    if (frm.workspace().CsvData1().storedText(0, frm.workspace().CsvData1().findField(BillFields::Megjegyzes))
+    if (frm.workspace()
+            .CsvData1()
+            .storedText(0, frm.workspace().CsvData1().findField(BillFields::Megjegyzes))
             .startsWith(QStringLiteral("Mérés"))
         == false)
         state.SkipWithError("the store did not reach the table");

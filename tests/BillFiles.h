@@ -3,8 +3,8 @@
 // Bill files for tests, built from a few named fields per bill and written
 // exactly as the bill table writes them.
 
-#include "BillFields.h"
-#include "CsvFormat.h"
+#include "data/BillFields.h"
+#include "data/CsvFormat.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,7 +3,7 @@
 // Answers the user-interface questions from a script and records what was
 // shown, so no test ever waits on a modal window.
 
-#include "UserPrompts.h"
+#include "editing/UserPrompts.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // Table operations written as a line of steps, for tables of cases over
 // what a table does and tells its observers.
 
-#include "CsvTable.h"
+#include "data/CsvTable.h"
 
 #include <QStringList>
 #include <QTest>

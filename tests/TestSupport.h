@@ -3,8 +3,8 @@
 // Small helpers shared by the tests: files in a temporary folder, fixed
 // locales and a fixed clock.
 
-#include "ErrorLog.h"
-#include "LocaleForms.h"
+#include "data/ErrorLog.h"
+#include "data/LocaleForms.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -16,10 +16,17 @@ cd "$(dirname "$0")/.."
 packages="g++ make cmake libgl-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n desktop-file-utils appstream libbenchmark-dev"
 if [ "$1" = test ]; then
     # clang for the fuzz run; python3 and time for the benchmarks' smoke run;
-    # pdftotext reads the printed year summary back.
-    packages="$packages clang libclang-rt-14-dev python3 time poppler-utils"
+    # pdftotext reads the printed year summary back; clang-format checks the
+    # layout of the code.
+    packages="$packages clang libclang-rt-14-dev python3 time poppler-utils clang-format"
 fi
 sh tools/install-packages.sh $packages
+
+if [ "$1" = test ]; then
+    # The code keeps the layout of .clang-format; a file that strays fails
+    # the run before anything is built.
+    find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

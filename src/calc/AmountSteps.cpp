@@ -1,8 +1,8 @@
-#include "AmountSteps.h"
+#include "calc/AmountSteps.h"
 
-#include "BillFields.h"
-#include "CalculationInputs.h"
-#include "CurrentBill.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CurrentBill.h"
+#include "data/BillFields.h"
 
 using namespace BillFields;
 using namespace CheckedMath;

@@ -1,11 +1,11 @@
-#include "BillCheck.h"
+#include "calc/BillCheck.h"
 
-#include "AppError.h"
-#include "BillFields.h"
-#include "CalculationInputs.h"
-#include "CalculationRun.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CalculationRun.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
 
 #include <algorithm>
 

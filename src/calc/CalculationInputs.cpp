@@ -1,6 +1,6 @@
-#include "CalculationInputs.h"
+#include "calc/CalculationInputs.h"
 
-#include "CsvFormat.h"
+#include "data/CsvFormat.h"
 
 namespace CalculationInputs {
 

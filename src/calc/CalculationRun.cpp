@@ -1,15 +1,15 @@
-#include "CalculationRun.h"
+#include "calc/CalculationRun.h"
 
-#include "AmountSteps.h"
-#include "CalculationInputs.h"
-#include "CalculationStop.h"
-#include "ClosedBillLine.h"
-#include "CsvTable.h"
-#include "CurrentBill.h"
-#include "ErrorLog.h"
-#include "PeriodSteps.h"
-#include "PreviousFigures.h"
-#include "ReadingSteps.h"
+#include "calc/AmountSteps.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CalculationStop.h"
+#include "calc/CurrentBill.h"
+#include "calc/PeriodSteps.h"
+#include "calc/PreviousFigures.h"
+#include "calc/ReadingSteps.h"
+#include "data/ClosedBillLine.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
 
 bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog, int selectedrec)
 {

@@ -1,4 +1,4 @@
-#include "CurrentBill.h"
+#include "calc/CurrentBill.h"
 
 using Kind = CalculationInput::Kind;
 

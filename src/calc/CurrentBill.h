@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BillFields.h"
-#include "CalculationInputs.h"
-#include "CsvTable.h"
-#include "LocaleForms.h"
+#include "calc/CalculationInputs.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/LocaleForms.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "FlatSplit.h"
+#include "calc/FlatSplit.h"
 
-#include "AppError.h"
-#include "LocaleForms.h"
+#include "data/AppError.h"
+#include "data/LocaleForms.h"
 
 namespace {
 

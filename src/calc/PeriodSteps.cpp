@@ -1,9 +1,9 @@
-#include "PeriodSteps.h"
+#include "calc/PeriodSteps.h"
 
-#include "BillFields.h"
-#include "CalculationInputs.h"
-#include "CalculationStop.h"
-#include "CurrentBill.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CalculationStop.h"
+#include "calc/CurrentBill.h"
+#include "data/BillFields.h"
 
 using namespace BillFields;
 using namespace CheckedMath;

@@ -1,8 +1,8 @@
-#include "PreviousFigures.h"
+#include "calc/PreviousFigures.h"
 
-#include "CalculationInputs.h"
-#include "CsvTable.h"
-#include "CurrentBill.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CurrentBill.h"
+#include "data/CsvTable.h"
 
 PreviousFigures PreviousFigures::read(CsvTable &bills)
 {

@@ -1,9 +1,9 @@
-#include "ReadingSteps.h"
+#include "calc/ReadingSteps.h"
 
-#include "BillFields.h"
-#include "CalculationInputs.h"
-#include "CurrentBill.h"
-#include "PreviousFigures.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CurrentBill.h"
+#include "calc/PreviousFigures.h"
+#include "data/BillFields.h"
 
 #include <cmath>
 

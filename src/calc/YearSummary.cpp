@@ -1,8 +1,8 @@
-#include "YearSummary.h"
+#include "calc/YearSummary.h"
 
-#include "AppError.h"
-#include "BillFields.h"
-#include "CsvTable.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "AppError.h"
+#include "data/AppError.h"
 
 AppError::AppError(Kind kind, QString text)
     : m_kind(kind)

@@ -1,4 +1,4 @@
-#include "BillFields.h"
+#include "data/BillFields.h"
 
 namespace BillFields {
 

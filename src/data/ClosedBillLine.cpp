@@ -1,8 +1,8 @@
-#include "ClosedBillLine.h"
+#include "data/ClosedBillLine.h"
 
-#include "BillFields.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
 
 namespace ClosedBillLine {
 

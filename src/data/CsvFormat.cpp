@@ -1,8 +1,8 @@
-#include "CsvFormat.h"
+#include "data/CsvFormat.h"
 
-#include "AppError.h"
-#include "AsciiFold.h"
-#include "TextLines.h"
+#include "data/AppError.h"
+#include "data/AsciiFold.h"
+#include "data/TextLines.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -310,8 +310,7 @@ public:
     void finish()
     {
         Line line;
-        while (next(line)) {
-        }
+        while (next(line)) { }
     }
 
 private:
@@ -559,7 +558,8 @@ bool writtenAsRead(Reader::Form form, const char *value, qsizetype length, const
         // No quote or line break in it: the quotes come back only where
         // a comma or a blank at an end calls for them.
         return length > 0
-            && (isBlank(value[0]) || isBlank(value[length - 1]) || std::memchr(value, ',', static_cast<size_t>(length)));
+            && (isBlank(value[0]) || isBlank(value[length - 1])
+                || std::memchr(value, ',', static_cast<size_t>(length)));
     case Reader::Form::Decoded:
         break;
     }
@@ -758,8 +758,9 @@ const RowStore::SplitLine &RowStore::split(const QByteArray &bytes, const Slot &
         const Reader::End end = reader.readCell(offset, length);
         Cell &cell = line.cells[static_cast<size_t>(index)];
         cell.length = static_cast<quint16>(length);
-        cell.offset = offset < slot.length || length == 0 ? static_cast<quint32>(std::min<qsizetype>(offset, slot.length))
-                                                          : static_cast<quint32>(offset - slot.length) | kDecoded;
+        cell.offset = offset < slot.length || length == 0
+            ? static_cast<quint32>(std::min<qsizetype>(offset, slot.length))
+            : static_cast<quint32>(offset - slot.length) | kDecoded;
         if (end != Reader::End::Comma)
             break;
     }
@@ -964,8 +965,7 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes)
     while (i < size) {
         // Bill files are nearly all ASCII: skip it sixteen or eight bytes at a time.
 #ifdef __SSE2__
-        while (i + 16 <= size
-            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i))) == 0)
+        while (i + 16 <= size && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i))) == 0)
             i += 16;
 #endif
         while (i + 8 <= size) {

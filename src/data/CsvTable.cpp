@@ -1,7 +1,7 @@
-#include "CsvTable.h"
+#include "data/CsvTable.h"
 
-#include "AppError.h"
-#include "SafeFile.h"
+#include "data/AppError.h"
+#include "data/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,8 +115,8 @@ struct ObserverHandle::Registry {
 
     const Entry *find(int id) const
     {
-        const auto at
-            = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry &e, int wanted) { return e.id < wanted; });
+        const auto at = std::lower_bound(
+            entries.begin(), entries.end(), id, [](const Entry &e, int wanted) { return e.id < wanted; });
         return at != entries.end() && at->id == id ? &*at : nullptr;
     }
 };
@@ -414,7 +414,8 @@ void CsvTable::writeContent(SafeFile &file, const QString &fileName)
     beforeRewrite(fileName);
     // Straight from the table's buffer into the file: no copy of the
     // whole content is made.
-    Csv::write(m_fieldNames, m_bytes, m_rows, [&file](const char *data, qsizetype length) { file.append(data, length); });
+    Csv::write(
+        m_fieldNames, m_bytes, m_rows, [&file](const char *data, qsizetype length) { file.append(data, length); });
     file.commit();
     if (own) {
         m_known = stampOf(m_fileName);

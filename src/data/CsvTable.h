@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppError.h"
-#include "CsvFormat.h"
-#include "LocaleForms.h"
+#include "data/AppError.h"
+#include "data/CsvFormat.h"
+#include "data/LocaleForms.h"
 
 #include <QDateTime>
 #include <QHash>

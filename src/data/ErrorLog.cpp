@@ -1,6 +1,6 @@
-#include "ErrorLog.h"
+#include "data/ErrorLog.h"
 
-#include "AppError.h"
+#include "data/AppError.h"
 
 ErrorLog::ErrorLog(LocaleForms forms, QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
-#include "FileBackups.h"
+#include "data/FileBackups.h"
 
-#include "AppError.h"
-#include "CsvTable.h"
-#include "SafeFile.h"
+#include "data/AppError.h"
+#include "data/CsvTable.h"
+#include "data/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocaleForms.h"
+#include "data/LocaleForms.h"
 
 #include <QList>
 #include <QString>

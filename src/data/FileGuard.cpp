@@ -1,9 +1,9 @@
-#include "FileGuard.h"
+#include "data/FileGuard.h"
 
-#include "AppError.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
-#include "FileBackups.h"
+#include "data/AppError.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/FileBackups.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "data/IniFile.h"
 
-#include "AppError.h"
-#include "AsciiFold.h"
-#include "SafeFile.h"
-#include "TextLines.h"
+#include "data/AppError.h"
+#include "data/AsciiFold.h"
+#include "data/SafeFile.h"
+#include "data/TextLines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "LocaleForms.h"
+#include "data/LocaleForms.h"
 
-#include "AppError.h"
+#include "data/AppError.h"
 
 #include <QRegularExpression>
 
@@ -35,9 +35,9 @@ namespace {
 QLocale resolved(const QLocale &locale)
 {
     const QLocale plain(locale.language(), locale.script(), locale.territory());
-    const bool same = plain.decimalPoint() == locale.decimalPoint()
-        && plain.groupSeparator() == locale.groupSeparator() && plain.negativeSign() == locale.negativeSign()
-        && plain.positiveSign() == locale.positiveSign() && plain.exponential() == locale.exponential()
+    const bool same = plain.decimalPoint() == locale.decimalPoint() && plain.groupSeparator() == locale.groupSeparator()
+        && plain.negativeSign() == locale.negativeSign() && plain.positiveSign() == locale.positiveSign()
+        && plain.exponential() == locale.exponential()
         && plain.dateFormat(QLocale::ShortFormat) == locale.dateFormat(QLocale::ShortFormat)
         && plain.timeFormat(QLocale::LongFormat) == locale.timeFormat(QLocale::LongFormat)
         && plain.amText() == locale.amText() && plain.pmText() == locale.pmText();

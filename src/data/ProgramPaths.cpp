@@ -1,4 +1,4 @@
-#include "ProgramPaths.h"
+#include "data/ProgramPaths.h"
 
 #include <algorithm>
 
@@ -16,7 +16,8 @@ QString ProgramPaths::dialogFolder(const QString &documentsFolder, const QString
 {
     const QString bills = QDir::cleanPath(QFileInfo(billFolder()).absoluteFilePath());
     const QStringList parts = bills.split(u'/', Qt::SkipEmptyParts);
-    const bool hidden = std::any_of(parts.begin(), parts.end(), [](const QString &part) { return part.startsWith(u'.'); });
+    const bool hidden
+        = std::any_of(parts.begin(), parts.end(), [](const QString &part) { return part.startsWith(u'.'); });
     if (!hidden)
         return billFolder();
     if (!documentsFolder.isEmpty() && QFileInfo(documentsFolder).isDir())

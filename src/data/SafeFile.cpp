@@ -1,6 +1,6 @@
-#include "SafeFile.h"
+#include "data/SafeFile.h"
 
-#include "AppError.h"
+#include "data/AppError.h"
 
 #include <QFileInfo>
 

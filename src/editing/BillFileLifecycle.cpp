@@ -1,11 +1,11 @@
-#include "BillFileLifecycle.h"
+#include "editing/BillFileLifecycle.h"
 
-#include "AppError.h"
-#include "BillFields.h"
-#include "BillWorkspace.h"
-#include "FileBackups.h"
-#include "FileGuard.h"
-#include "SafeFile.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/FileBackups.h"
+#include "data/FileGuard.h"
+#include "data/SafeFile.h"
+#include "editing/BillWorkspace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramPaths.h"
+#include "data/ProgramPaths.h"
 
 #include <QString>
 

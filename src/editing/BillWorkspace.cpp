@@ -1,12 +1,12 @@
-#include "BillWorkspace.h"
+#include "editing/BillWorkspace.h"
 
-#include "BillFields.h"
-#include "CalculationRun.h"
-#include "ChartBuilder.h"
-#include "ClosedBillGuard.h"
-#include "ClosedBillLine.h"
-#include "FlagToggle.h"
-#include "StandingData.h"
+#include "calc/CalculationRun.h"
+#include "data/BillFields.h"
+#include "data/ClosedBillLine.h"
+#include "editing/ChartBuilder.h"
+#include "editing/ClosedBillGuard.h"
+#include "editing/FlagToggle.h"
+#include "editing/StandingData.h"
 
 #include <QFileInfo>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ChartPoints.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
-#include "FileForms.h"
-#include "FileGuard.h"
-#include "IniFile.h"
-#include "LocaleForms.h"
-#include "UserPrompts.h"
-#include "WorkspaceNotifier.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/FileForms.h"
+#include "data/FileGuard.h"
+#include "data/IniFile.h"
+#include "data/LocaleForms.h"
+#include "editing/ChartPoints.h"
+#include "editing/UserPrompts.h"
+#include "editing/WorkspaceNotifier.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ChartBuilder.h"
+#include "editing/ChartBuilder.h"
 
-#include "BillFields.h"
-#include "CsvTable.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
 
 ChartBuilder::ChartBuilder(QList<ChartPoint> &bars, QList<ChartPoint> &payable)
     : m_bars(bars)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartPoints.h"
-#include "CsvTable.h"
+#include "data/CsvTable.h"
+#include "editing/ChartPoints.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +25,15 @@ public:
     static void rebuild(CsvTable &bills, QList<ChartPoint> &bars, QList<ChartPoint> &payable);
 
 private:
-    enum Field { Statusz, KovetkezohozTartozo, KezdoDatum, Fizetendo, ArkategoriaIKorrigalt, ArkategoriaII, kFieldCount };
+    enum Field {
+        Statusz,
+        KovetkezohozTartozo,
+        KezdoDatum,
+        Fizetendo,
+        ArkategoriaIKorrigalt,
+        ArkategoriaII,
+        kFieldCount
+    };
     // A builder lives for one walk, over which the table keeps its fields.
     CsvField field(CsvTable &bills, Field which);
 

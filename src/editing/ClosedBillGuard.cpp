@@ -1,8 +1,8 @@
-#include "ClosedBillGuard.h"
+#include "editing/ClosedBillGuard.h"
 
-#include "BillFields.h"
-#include "ClosedBillLine.h"
-#include "CsvTable.h"
+#include "data/BillFields.h"
+#include "data/ClosedBillLine.h"
+#include "data/CsvTable.h"
 
 bool ClosedBillGuard::check(CsvTable &bills, bool closedtoggle, ErrorLog &log)
 {

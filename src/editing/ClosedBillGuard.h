@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillFields.h"
+#include "data/BillFields.h"
 
 #include <QString>
 

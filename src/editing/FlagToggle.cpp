@@ -1,8 +1,8 @@
-#include "FlagToggle.h"
+#include "editing/FlagToggle.h"
 
-#include "BillFields.h"
-#include "BillWorkspace.h"
-#include "LocaleForms.h"
+#include "data/BillFields.h"
+#include "data/LocaleForms.h"
+#include "editing/BillWorkspace.h"
 
 QString FlagToggle::fieldOf(Flag flag)
 {

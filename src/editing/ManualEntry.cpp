@@ -1,8 +1,8 @@
-#include "ManualEntry.h"
+#include "editing/ManualEntry.h"
 
-#include "BillFields.h"
-#include "BillWorkspace.h"
-#include "ClosedBillLine.h"
+#include "data/BillFields.h"
+#include "data/ClosedBillLine.h"
+#include "editing/BillWorkspace.h"
 
 namespace ManualEntry {
 

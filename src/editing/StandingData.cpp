@@ -1,11 +1,11 @@
-#include "StandingData.h"
+#include "editing/StandingData.h"
 
-#include "AppError.h"
-#include "BillFields.h"
-#include "CsvTable.h"
-#include "ProgramPaths.h"
-#include "SafeFile.h"
-#include "TextLines.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/ProgramPaths.h"
+#include "data/SafeFile.h"
+#include "data/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "AppError.h"
-#include "CliCommands.h"
-#include "ErrorLog.h"
-#include "FileBackups.h"
-#include "FileGuard.h"
+#include "data/AppError.h"
+#include "data/ErrorLog.h"
+#include "data/FileBackups.h"
+#include "data/FileGuard.h"
+#include "shell/CliCommands.h"
 
 #include <QFileInfo>
 #include <QLockFile>

@@ -1,4 +1,4 @@
-#include "BuildSettings.h"
+#include "shell/BuildSettings.h"
 
 namespace BuildSettings {
 

@@ -1,4 +1,4 @@
-#include "BusyWindow.h"
+#include "shell/BusyWindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "CalculationRun.h"
-#include "CliCommands.h"
-#include "CliSession.h"
+#include "calc/CalculationRun.h"
+#include "shell/CliCommands.h"
+#include "shell/CliSession.h"
 
 #include <optional>
 

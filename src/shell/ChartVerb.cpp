@@ -1,5 +1,5 @@
-#include "CliCommands.h"
-#include "CliSession.h"
+#include "shell/CliCommands.h"
+#include "shell/CliSession.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "BillCheck.h"
-#include "CliCommands.h"
-#include "CliSession.h"
+#include "calc/BillCheck.h"
+#include "shell/CliCommands.h"
+#include "shell/CliSession.h"
 
 namespace {
 

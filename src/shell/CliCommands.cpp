@@ -1,8 +1,8 @@
-#include "CliCommands.h"
+#include "shell/CliCommands.h"
 
-#include "CsvTable.h"
-#include "ErrorLog.h"
-#include "FileGuard.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/FileGuard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CliPrompts.h"
+#include "shell/CliPrompts.h"
 
 void CliPrompts::showMessage(const QString &text)
 {

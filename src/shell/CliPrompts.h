@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPrompts.h"
+#include "editing/UserPrompts.h"
 
 #include <QTextStream>
 

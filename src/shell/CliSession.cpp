@@ -1,6 +1,6 @@
-#include "CliSession.h"
+#include "shell/CliSession.h"
 
-#include "AppError.h"
+#include "data/AppError.h"
 
 #include <QFileInfo>
 

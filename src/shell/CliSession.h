@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BillFileLifecycle.h"
-#include "BillWorkspace.h"
-#include "CliCommands.h"
-#include "CliPrompts.h"
+#include "editing/BillFileLifecycle.h"
+#include "editing/BillWorkspace.h"
+#include "shell/CliCommands.h"
+#include "shell/CliPrompts.h"
 
 // Opens what start-up opens, for the headless verbs. Every error line is
 // echoed to context.err as it is written.

@@ -1,4 +1,4 @@
-#include "FeedbackMail.h"
+#include "shell/FeedbackMail.h"
 
 #include <QDesktopServices>
 

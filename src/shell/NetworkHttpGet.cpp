@@ -1,4 +1,4 @@
-#include "NetworkHttpGet.h"
+#include "shell/NetworkHttpGet.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

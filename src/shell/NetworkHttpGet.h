@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpGet.h"
+#include "shell/HttpGet.h"
 
 #include <chrono>
 

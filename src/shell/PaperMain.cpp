@@ -1,5 +1,5 @@
-#include "CliCommands.h"
-#include "YearSummarySheet.h"
+#include "shell/CliCommands.h"
+#include "ui/YearSummarySheet.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "AppError.h"
-#include "CliCommands.h"
-#include "CliSession.h"
-#include "CsvFormat.h"
-#include "SafeFile.h"
-#include "YearSummary.h"
+#include "calc/YearSummary.h"
+#include "data/AppError.h"
+#include "data/CsvFormat.h"
+#include "data/SafeFile.h"
+#include "shell/CliCommands.h"
+#include "shell/CliSession.h"
 
 namespace {
 

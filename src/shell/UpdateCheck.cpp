@@ -1,10 +1,10 @@
-#include "UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
-#include "AppError.h"
-#include "BillWorkspace.h"
-#include "ProgramPaths.h"
-#include "SafeFile.h"
-#include "TextLines.h"
+#include "data/AppError.h"
+#include "data/ProgramPaths.h"
+#include "data/SafeFile.h"
+#include "data/TextLines.h"
+#include "editing/BillWorkspace.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HttpGet.h"
-#include "UserPrompts.h"
+#include "editing/UserPrompts.h"
+#include "shell/HttpGet.h"
 
 #include <QByteArrayView>
 #include <QString>

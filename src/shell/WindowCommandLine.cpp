@@ -1,4 +1,4 @@
-#include "WindowCommandLine.h"
+#include "shell/WindowCommandLine.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CliCommands.h"
+#include "shell/CliCommands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "BuildSettings.h"
-#include "BusyWindow.h"
-#include "FeedbackMail.h"
-#include "FirstPaintProbe.h"
-#include "LocaleForms.h"
-#include "NetworkHttpGet.h"
-#include "Tmainfrm.h"
-#include "UpdateCheck.h"
-#include "WidgetPrompts.h"
-#include "WindowCommandLine.h"
+#include "data/LocaleForms.h"
+#include "shell/BuildSettings.h"
+#include "shell/BusyWindow.h"
+#include "shell/FeedbackMail.h"
+#include "shell/FirstPaintProbe.h"
+#include "shell/NetworkHttpGet.h"
+#include "shell/UpdateCheck.h"
+#include "shell/WindowCommandLine.h"
+#include "ui/Tmainfrm.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "AnchoredPanel.h"
+#include "ui/AnchoredPanel.h"
 
 AnchoredPanel::AnchoredPanel(const QSize &designSize, QWidget *parent)
     : QWidget(parent)

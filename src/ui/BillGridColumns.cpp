@@ -1,7 +1,7 @@
-#include "BillGridColumns.h"
+#include "ui/BillGridColumns.h"
 
-#include "BillFields.h"
-#include "CsvTable.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
 
 namespace BillGridColumns {
 

@@ -1,16 +1,16 @@
-#include "BillPage.h"
+#include "ui/BillPage.h"
 
-#include "AnchoredPanel.h"
-#include "BillFields.h"
-#include "BillGridColumns.h"
-#include "BillWorkspace.h"
-#include "CsvTableModel.h"
-#include "DataGrid.h"
-#include "FieldLabel.h"
-#include "ReadableColours.h"
-#include "RecordNavigator.h"
-#include "Tmainfrm.h"
-#include "UiGuard.h"
+#include "data/BillFields.h"
+#include "editing/BillWorkspace.h"
+#include "ui/AnchoredPanel.h"
+#include "ui/BillGridColumns.h"
+#include "ui/CsvTableModel.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldLabel.h"
+#include "ui/ReadableColours.h"
+#include "ui/RecordNavigator.h"
+#include "ui/Tmainfrm.h"
+#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabPage.h"
+#include "ui/TabPage.h"
 
 class BillWorkspace;
 class CsvTableModel;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BillWorkspace.h"
-#include "ConsumptionChart.h"
-#include "TabPage.h"
+#include "editing/BillWorkspace.h"
+#include "ui/ConsumptionChart.h"
+#include "ui/TabPage.h"
 
 // "Grafikon": the consumption chart. With a long bill file drawing takes a
 // while, and every store rebuilds the point lists, so it is drawn only when

@@ -1,10 +1,10 @@
-#include "ConsumptionChart.h"
+#include "ui/ConsumptionChart.h"
 
-#include "AppError.h"
-#include "ChartLook.h"
-#include "ErrorLog.h"
-#include "SafeFile.h"
-#include "UserPrompts.h"
+#include "data/AppError.h"
+#include "data/ErrorLog.h"
+#include "data/SafeFile.h"
+#include "editing/UserPrompts.h"
+#include "ui/ChartLook.h"
 
 #include <QAction>
 #include <QBarSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartPoints.h"
-#include "LocaleForms.h"
+#include "data/LocaleForms.h"
+#include "editing/ChartPoints.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "CsvTableModel.h"
+#include "ui/CsvTableModel.h"
 
-#include "BillFields.h"
-#include "ErrorLog.h"
-#include "ReadableColours.h"
-#include "UiGuard.h"
+#include "data/BillFields.h"
+#include "data/ErrorLog.h"
+#include "ui/ReadableColours.h"
+#include "ui/UiGuard.h"
 
 #include <QFont>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BillGridColumns.h"
-#include "CsvTable.h"
+#include "data/CsvTable.h"
+#include "ui/BillGridColumns.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

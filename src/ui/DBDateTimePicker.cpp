@@ -1,6 +1,6 @@
-#include "DBDateTimePicker.h"
+#include "ui/DBDateTimePicker.h"
 
-#include "UiGuard.h"
+#include "ui/UiGuard.h"
 
 #include <QFocusEvent>
 

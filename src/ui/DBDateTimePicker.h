@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DBFieldLink.h"
-#include "DatePicker.h"
+#include "ui/DBFieldLink.h"
+#include "ui/DatePicker.h"
 
 #include <QTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DBTextBox.h"
+#include "ui/DBTextBox.h"
 
 // A one-line box bound to a field of the current bill: it shows the field's
 // text and writes the typed text into it unchanged.

@@ -1,4 +1,4 @@
-#include "DBFieldLink.h"
+#include "ui/DBFieldLink.h"
 
 #include <QWidget>
 

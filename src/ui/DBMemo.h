@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DBTextBox.h"
+#include "ui/DBTextBox.h"
 
 // A multi-line box bound to a field of the current bill. The field keeps its
 // line breaks as CR LF, as the bill file does.

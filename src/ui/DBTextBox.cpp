@@ -1,4 +1,4 @@
-#include "DBTextBox.h"
+#include "ui/DBTextBox.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DBFieldLink.h"
-#include "UiGuard.h"
+#include "ui/DBFieldLink.h"
+#include "ui/UiGuard.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "DataGrid.h"
+#include "ui/DataGrid.h"
 
-#include "BillGridColumns.h"
-#include "BillWorkspace.h"
-#include "CsvTableModel.h"
-#include "GridAccessible.h"
-#include "PlainHint.h"
-#include "UiGuard.h"
+#include "editing/BillWorkspace.h"
+#include "ui/BillGridColumns.h"
+#include "ui/CsvTableModel.h"
+#include "ui/GridAccessible.h"
+#include "ui/PlainHint.h"
+#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -268,8 +268,7 @@ bool DataGrid::handleTableKey(QKeyEvent *event)
         action = [&] { m_workspace.standardAction(table, B::Insert); };
     else if (key == Qt::Key_Escape && table.state() != CsvTable::State::Browse)
         action = [&] { m_workspace.standardAction(table, B::Cancel); };
-    else if (key == Qt::Key_Down && event->modifiers() == Qt::NoModifier
-        && table.currentRow() == m_model.rowCount() - 1
+    else if (key == Qt::Key_Down && event->modifiers() == Qt::NoModifier && table.currentRow() == m_model.rowCount() - 1
         && !(table.state() == CsvTable::State::Insert && !table.isModified()))
         action = [&] { m_workspace.appendRow(table); };
     else

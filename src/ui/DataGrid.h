@@ -3,7 +3,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-
 class BillWorkspace;
 class CsvTableModel;
 class ErrorLog;

@@ -1,11 +1,11 @@
-#include "DiscountPage.h"
+#include "ui/DiscountPage.h"
 
-#include "AnchoredPanel.h"
-#include "BillWorkspace.h"
-#include "CsvTableModel.h"
-#include "DataGrid.h"
-#include "RecordNavigator.h"
-#include "UiGuard.h"
+#include "editing/BillWorkspace.h"
+#include "ui/AnchoredPanel.h"
+#include "ui/CsvTableModel.h"
+#include "ui/DataGrid.h"
+#include "ui/RecordNavigator.h"
+#include "ui/UiGuard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

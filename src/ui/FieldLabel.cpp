@@ -1,6 +1,6 @@
-#include "FieldLabel.h"
+#include "ui/FieldLabel.h"
 
-#include "UiGuard.h"
+#include "ui/UiGuard.h"
 
 #include <QTimer>
 

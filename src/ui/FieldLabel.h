@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CsvTable.h"
+#include "data/CsvTable.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "GridAccessible.h"
+#include "ui/GridAccessible.h"
 
 #include <QAccessible>
 #include <QWidget>

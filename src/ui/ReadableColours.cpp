@@ -1,4 +1,4 @@
-#include "ReadableColours.h"
+#include "ui/ReadableColours.h"
 
 #include <QEvent>
 #include <QPointer>

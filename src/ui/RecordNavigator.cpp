@@ -1,4 +1,4 @@
-#include "RecordNavigator.h"
+#include "ui/RecordNavigator.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillWorkspace.h"
+#include "editing/BillWorkspace.h"
 
 #include <QKeySequence>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "SplitHelper.h"
+#include "ui/SplitHelper.h"
 
-#include "AppError.h"
-#include "DatePicker.h"
-#include "FlatSplit.h"
-#include "ReadableColours.h"
-#include "UiGuard.h"
-#include "UserPrompts.h"
+#include "calc/FlatSplit.h"
+#include "data/AppError.h"
+#include "editing/UserPrompts.h"
+#include "ui/DatePicker.h"
+#include "ui/ReadableColours.h"
+#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QGroupBox>

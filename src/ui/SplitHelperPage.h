@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BillWorkspace.h"
-#include "SplitHelper.h"
-#include "TabPage.h"
+#include "editing/BillWorkspace.h"
+#include "ui/SplitHelper.h"
+#include "ui/TabPage.h"
 
 // "Segédletek": the flat-quantity split helper, which draws nothing from
 // the files.

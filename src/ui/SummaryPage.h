@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BillWorkspace.h"
-#include "TabPage.h"
-#include "YearSummary.h"
-#include "YearSummaryView.h"
+#include "calc/YearSummary.h"
+#include "editing/BillWorkspace.h"
+#include "ui/TabPage.h"
+#include "ui/YearSummaryView.h"
 
 // "Összesítő": the year summary, computed when its tab is shown. It reads
 // the discount table too, and a deleted bill does not rebuild the chart;
@@ -35,10 +35,7 @@ private:
         m_view->setObjectName(QStringLiteral("summaryView"));
         fill(m_view);
     }
-    void redraw() override
-    {
-        m_view->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2()));
-    }
+    void redraw() override { m_view->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); }
 
     BillWorkspace &m_workspace;
     YearSummaryView *m_view = nullptr;

@@ -1,6 +1,6 @@
-#include "TabPage.h"
+#include "ui/TabPage.h"
 
-#include "UiGuard.h"
+#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QStackedWidget>

@@ -1,15 +1,15 @@
-#include "Tmainfrm.h"
+#include "ui/Tmainfrm.h"
 
-#include "AnchoredPanel.h"
-#include "BillPage.h"
-#include "CalculationRun.h"
-#include "ChartPage.h"
-#include "DiscountPage.h"
-#include "ReadableColours.h"
-#include "SplitHelperPage.h"
-#include "SummaryPage.h"
-#include "Tmanualfrm.h"
-#include "UiGuard.h"
+#include "calc/CalculationRun.h"
+#include "ui/AnchoredPanel.h"
+#include "ui/BillPage.h"
+#include "ui/ChartPage.h"
+#include "ui/DiscountPage.h"
+#include "ui/ReadableColours.h"
+#include "ui/SplitHelperPage.h"
+#include "ui/SummaryPage.h"
+#include "ui/Tmanualfrm.h"
+#include "ui/UiGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,14 +162,14 @@ void Tmainfrm::buildTopPanel()
     toppanel->setFixedHeight(106);
     newbtn = flatButton(QStringLiteral("newbtn"), QStringLiteral("Új számlafájl létrehozása"),
         buttonIcon(QStringLiteral("new")), panel);
-    openbtn = flatButton(QStringLiteral("openbtn"), QStringLiteral("Számlafájl megnyitása"),
-        buttonIcon(QStringLiteral("open")), panel);
+    openbtn = flatButton(
+        QStringLiteral("openbtn"), QStringLiteral("Számlafájl megnyitása"), buttonIcon(QStringLiteral("open")), panel);
     closebtn2 = flatButton(QStringLiteral("closebtn2"), QStringLiteral("Visszajelzés küldése"),
         buttonIcon(QStringLiteral("feedback")), panel);
     closebtn1 = flatButton(QStringLiteral("closebtn1"), QStringLiteral("Frissítések keresése"),
         buttonIcon(QStringLiteral("update")), panel);
-    closebtn = flatButton(QStringLiteral("closebtn"), QStringLiteral("Kilépés"),
-        buttonIcon(QStringLiteral("exit")), panel);
+    closebtn
+        = flatButton(QStringLiteral("closebtn"), QStringLiteral("Kilépés"), buttonIcon(QStringLiteral("exit")), panel);
     const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
     // Wider than designed where the desktop's font needs it for the caption.
     panel->place(newbtn, QRect(8, 8, std::max(144, newbtn->sizeHint().width()), 88));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BillFileLifecycle.h"
-#include "BillWorkspace.h"
+#include "editing/BillFileLifecycle.h"
+#include "editing/BillWorkspace.h"
 
 #include <QMainWindow>
 

@@ -1,13 +1,13 @@
-#include "Tmanualfrm.h"
+#include "ui/Tmanualfrm.h"
 
-#include "BillFields.h"
-#include "BillWorkspace.h"
-#include "DBDateTimePicker.h"
-#include "DBEdit.h"
-#include "DBMemo.h"
-#include "ManualEntry.h"
-#include "ReadableColours.h"
-#include "UiGuard.h"
+#include "data/BillFields.h"
+#include "editing/BillWorkspace.h"
+#include "editing/ManualEntry.h"
+#include "ui/DBDateTimePicker.h"
+#include "ui/DBEdit.h"
+#include "ui/DBMemo.h"
+#include "ui/ReadableColours.h"
+#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

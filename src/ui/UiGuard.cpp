@@ -1,8 +1,8 @@
-#include "UiGuard.h"
+#include "ui/UiGuard.h"
 
-#include "AppError.h"
-#include "ErrorLog.h"
-#include "UserPrompts.h"
+#include "data/AppError.h"
+#include "data/ErrorLog.h"
+#include "editing/UserPrompts.h"
 
 #include <QDebug>
 #include <QString>

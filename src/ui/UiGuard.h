@@ -23,8 +23,7 @@ bool toErrorBox(UserPrompts &prompts, const std::function<void()> &body);
 // For painting and model queries, which must never fail: any error is
 // swallowed and the fallback stays, leaving a warning that names the caller
 // and the error. Returns whether the body ended normally.
-bool quietly(
-    const std::function<void()> &body, std::source_location caller = std::source_location::current()) noexcept;
+bool quietly(const std::function<void()> &body, std::source_location caller = std::source_location::current()) noexcept;
 
 // The text an error box shows for whatever is being handled in a catch block.
 QString currentErrorText();

@@ -1,4 +1,4 @@
-#include "WidgetPrompts.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
-#include "YearSummarySheet.h"
+#include "ui/YearSummarySheet.h"
 
-#include "AppError.h"
-#include "BillFields.h"
-#include "CsvTable.h"
-#include "YearSummaryView.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "ui/YearSummaryView.h"
 
 #include <QBuffer>
 #include <QChart>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LocaleForms.h"
-#include "YearSummary.h"
+#include "calc/YearSummary.h"
+#include "data/LocaleForms.h"
 
 #include <QDate>
 #include <QList>

@@ -1,15 +1,15 @@
-#include "YearSummaryView.h"
+#include "ui/YearSummaryView.h"
 
-#include "AppError.h"
-#include "ChartLook.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
-#include "PlainHint.h"
-#include "SafeFile.h"
-#include "UiGuard.h"
-#include "UserPrompts.h"
-#include "YearSummary.h"
-#include "YearSummarySheet.h"
+#include "calc/YearSummary.h"
+#include "data/AppError.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/SafeFile.h"
+#include "editing/UserPrompts.h"
+#include "ui/ChartLook.h"
+#include "ui/PlainHint.h"
+#include "ui/UiGuard.h"
+#include "ui/YearSummarySheet.h"
 
 #include <QAbstractTableModel>
 #include <QChart>

@@ -8,11 +8,11 @@
 
 #include "TestSupport.h"
 
-#include "BillFields.h"
-#include "CsvTable.h"
-#include "CurrentBill.h"
-#include "ErrorLog.h"
-#include "LocaleForms.h"
+#include "calc/CurrentBill.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/LocaleForms.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -4,9 +4,9 @@
 
 #include "CalcFixture.h"
 
-#include "BillCheck.h"
-#include "CalculationInputs.h"
-#include "CalculationRun.h"
+#include "calc/BillCheck.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CalculationRun.h"
 
 using namespace CalcTest;
 namespace F = BillFields;

@@ -2,7 +2,7 @@
 
 #include "CalcFixture.h"
 
-#include "AmountSteps.h"
+#include "calc/AmountSteps.h"
 
 using namespace BillFields;
 using namespace CalcTest;

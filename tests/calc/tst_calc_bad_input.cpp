@@ -5,8 +5,8 @@
 // says, so the table can be trusted by whoever checks a bill file with it.
 
 #include "CalcFixture.h"
-#include "CalculationInputs.h"
-#include "CalculationRun.h"
+#include "calc/CalculationInputs.h"
+#include "calc/CalculationRun.h"
 
 using namespace CalcTest;
 namespace F = BillFields;

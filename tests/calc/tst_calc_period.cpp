@@ -3,7 +3,7 @@
 
 #include "CalcFixture.h"
 
-#include "PeriodSteps.h"
+#include "calc/PeriodSteps.h"
 
 using namespace BillFields;
 using namespace CalcTest;

@@ -3,8 +3,8 @@
 
 #include "CalcFixture.h"
 
-#include "PreviousFigures.h"
-#include "ReadingSteps.h"
+#include "calc/PreviousFigures.h"
+#include "calc/ReadingSteps.h"
 
 Q_DECLARE_METATYPE(PreviousFigures)
 

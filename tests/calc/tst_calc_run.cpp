@@ -4,7 +4,7 @@
 
 #include "CalcFixture.h"
 
-#include "CalculationRun.h"
+#include "calc/CalculationRun.h"
 
 using namespace BillFields;
 using namespace CalcTest;

@@ -1,9 +1,9 @@
 // Splitting a flat quantity between two periods: day counts, the per-day
 // quantity, half-to-even shares, and the errors in the order they arise.
 
-#include "AppError.h"
-#include "FlatSplit.h"
-#include "LocaleForms.h"
+#include "calc/FlatSplit.h"
+#include "data/AppError.h"
+#include "data/LocaleForms.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "CalcFixture.h"
 
-#include "YearSummary.h"
+#include "calc/YearSummary.h"
 
 using namespace BillFields;
 using namespace CalcTest;

@@ -1,5 +1,5 @@
-#include "AppError.h"
-#include "CsvFormat.h"
+#include "data/AppError.h"
+#include "data/CsvFormat.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -212,10 +212,10 @@ private Q_SLOTS:
             << QByteArray("111") << QByteArray();
         QTest::newRow("quotes the writer leaves out")
             << QByteArray("a,b\r\n\"x\",y\r\n\"\",y\r\n") << QByteArray("00") << QByteArray("a,b\r\nx,y\r\n,y\r\n");
-        QTest::newRow("blank at an end without quotes")
-            << QByteArray("a,b\r\n x,y\r\nx,y\t\r\n") << QByteArray("00") << QByteArray("a,b\r\n\" x\",y\r\nx,\"y\t\"\r\n");
-        QTest::newRow("short lines are padded")
-            << QByteArray("a,b,c\r\n1,2\r\n\r\n1,2,3\r\n") << QByteArray("001") << QByteArray("a,b,c\r\n1,2,\r\n,,\r\n1,2,3\r\n");
+        QTest::newRow("blank at an end without quotes") << QByteArray("a,b\r\n x,y\r\nx,y\t\r\n") << QByteArray("00")
+                                                        << QByteArray("a,b\r\n\" x\",y\r\nx,\"y\t\"\r\n");
+        QTest::newRow("short lines are padded") << QByteArray("a,b,c\r\n1,2\r\n\r\n1,2,3\r\n") << QByteArray("001")
+                                                << QByteArray("a,b,c\r\n1,2,\r\n,,\r\n1,2,3\r\n");
         QTest::newRow("other line ends become CR LF")
             << QByteArray("a,b\n1,2\n3,4\r5,6") << QByteArray("111") << QByteArray("a,b\r\n1,2\r\n3,4\r\n5,6\r\n");
         QTest::newRow("line breaks inside quotes become CR LF")
@@ -414,7 +414,8 @@ private Q_SLOTS:
         QTest::newRow("in a line break inside quotes") << QByteArray("a,b\r\n\"x\r\n\xff\",1\r\n");
         QTest::newRow("cut at the end of the file") << QByteArray("a,b\r\n1,\xc5");
         QTest::newRow("cut at the end of a quoted cell") << QByteArray("a,b\r\n1,\"x\xc5");
-        QTest::newRow("a surplus cell before the bad byte") << QByteArray(plain + "1,2,3\r\n" + plain.mid(5) + "\xf5,1\r\n");
+        QTest::newRow("a surplus cell before the bad byte")
+            << QByteArray(plain + "1,2,3\r\n" + plain.mid(5) + "\xf5,1\r\n");
         QTest::newRow("a surplus cell after it") << QByteArray("a,b\r\n\xf5,1\r\n1,2,3\r\n");
         QTest::newRow("an empty header name and a bad byte") << QByteArray("a,,\xf5\r\n");
         QTest::newRow("byte-order mark and a bad byte") << QByteArray("\xEF\xBB\xBF"

@@ -1,7 +1,7 @@
-#include "AppError.h"
-#include "BillFields.h"
-#include "CsvTable.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

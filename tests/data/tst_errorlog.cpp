@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "ErrorLog.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/ErrorLog.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "AppError.h"
-#include "FileBackups.h"
-#include "LocaleForms.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/FileBackups.h"
+#include "data/LocaleForms.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -171,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_file, "on disk\r\n"));
         const QString made = FileBackups::keep(m_file, at(2), QByteArrayView(standing.constData(), standing.size()));
         QCOMPARE(made != first, newCopy);
-        QCOMPARE(readFile(FileBackups::list(m_file).first()), newCopy ? QByteArray("on disk\r\n") : QByteArray("a\r\n"));
+        QCOMPARE(
+            readFile(FileBackups::list(m_file).first()), newCopy ? QByteArray("on disk\r\n") : QByteArray("a\r\n"));
     }
 
     void newestTwentyKept()

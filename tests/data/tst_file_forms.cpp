@@ -2,9 +2,9 @@
 // dates and numbers, and the setting that may fix them for every file.
 
 #include "BillFiles.h"
-#include "CsvTable.h"
-#include "FileForms.h"
 #include "TestSupport.h"
+#include "data/CsvTable.h"
+#include "data/FileForms.h"
 
 #include <QTemporaryDir>
 #include <QTest>

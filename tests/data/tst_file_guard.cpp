@@ -1,11 +1,11 @@
-#include "AppError.h"
-#include "CsvFormat.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
-#include "FileBackups.h"
-#include "FileGuard.h"
-#include "SafeFile.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/CsvFormat.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
+#include "data/FileBackups.h"
+#include "data/FileGuard.h"
+#include "data/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "AppError.h"
-#include "IniFile.h"
-#include "ProgramPaths.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/IniFile.h"
+#include "data/ProgramPaths.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "AppError.h"
-#include "LocaleForms.h"
+#include "data/AppError.h"
+#include "data/LocaleForms.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "AppError.h"
-#include "CsvTable.h"
 #include "TableSteps.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/CsvTable.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "TextLines.h"
+#include "data/TextLines.h"
 
 #include <QTest>
 

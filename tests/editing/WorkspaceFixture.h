@@ -4,9 +4,9 @@
 // it, with a pinned clock and scripted answers.
 
 #include "BillFiles.h"
-#include "BillWorkspace.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "editing/BillWorkspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Damaged or foreign files where start-up expects the bill file, the discount
 // file or the settings file: each gives its clear line, nothing crashes, and
 // a file that did not load is left byte for byte as it was.
-#include "BillFields.h"
-#include "BillFileLifecycle.h"
-#include "BillWorkspace.h"
-#include "CsvTable.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "editing/BillFileLifecycle.h"
+#include "editing/BillWorkspace.h"
 
 #include <QDir>
 #include <QTemporaryDir>

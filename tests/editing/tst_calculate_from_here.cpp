@@ -4,7 +4,7 @@
 
 #include "WorkspaceFixture.h"
 
-#include "CalculationRun.h"
+#include "calc/CalculationRun.h"
 
 #include <QTest>
 

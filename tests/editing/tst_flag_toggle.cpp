@@ -1,8 +1,8 @@
 // The five flag toggles of the bill grid's popup menu: toggle, store at once,
 // the same bill current again, and the message box for all but the closed flag.
 
-#include "FlagToggle.h"
 #include "WorkspaceFixture.h"
+#include "editing/FlagToggle.h"
 
 #include <QtTest>
 

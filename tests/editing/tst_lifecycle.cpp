@@ -2,14 +2,14 @@
 // the window's FormShow and top-panel buttons run them; and the discount
 // table's navigator and hooks.
 
-#include "BillFileLifecycle.h"
 #include "BillFiles.h"
-#include "BillWorkspace.h"
-#include "FileBackups.h"
-#include "FileGuard.h"
-#include "SafeFile.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "data/FileBackups.h"
+#include "data/FileGuard.h"
+#include "data/SafeFile.h"
+#include "editing/BillFileLifecycle.h"
+#include "editing/BillWorkspace.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -2,8 +2,8 @@
 // OK on open and closed bills, "Mégse", the close query, an empty bill file,
 // the move to selectedrec and the errors that reach the general report.
 
-#include "ManualEntry.h"
 #include "WorkspaceFixture.h"
+#include "editing/ManualEntry.h"
 
 #include <QtTest>
 

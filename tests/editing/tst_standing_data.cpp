@@ -1,8 +1,8 @@
 // Standing data: recorded after every store, carried into a new bill made
 // with the navigator's insert button.
 
-#include "StandingData.h"
 #include "WorkspaceFixture.h"
+#include "editing/StandingData.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // a US English desktop: the same chart, the same stored bytes, and one line
 // in errorlog for each file that is not in the user's forms.
 
-#include "BillFileLifecycle.h"
-#include "BillWorkspace.h"
-#include "FileForms.h"
 #include "WorkspaceFixture.h"
+#include "data/FileForms.h"
+#include "editing/BillFileLifecycle.h"
+#include "editing/BillWorkspace.h"
 
 #include <QTest>
 

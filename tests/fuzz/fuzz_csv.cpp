@@ -1,8 +1,8 @@
 // The CSV reader on any bytes: it either loads or throws the program's error,
 // and what it loaded is written and read back to the same bytes, whether its
 // rows are kept as lines or split into cells.
-#include "AppError.h"
-#include "CsvFormat.h"
+#include "data/AppError.h"
+#include "data/CsvFormat.h"
 
 #include <QString>
 #include <QStringDecoder>

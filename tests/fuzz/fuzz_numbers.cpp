@@ -1,8 +1,8 @@
 // The number and date readings of both locales on any text: each reads or
 // throws the conversion error, no reading gives infinity or NaN, and a number
 // reads as the locale itself reads it.
-#include "AppError.h"
-#include "LocaleForms.h"
+#include "data/AppError.h"
+#include "data/LocaleForms.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The settings-file reader on any bytes: no crash, and what it writes back
 // reads to the same settings.
-#include "AppError.h"
-#include "IniFile.h"
+#include "data/AppError.h"
+#include "data/IniFile.h"
 
 #include <QDir>
 #include <QFile>

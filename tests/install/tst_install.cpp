@@ -1,8 +1,8 @@
 // `cmake --install` into a temporary folder, the home's desktop entries
 // pointed into it too, then the installed program run from there.
 
-#include "BillFields.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -173,8 +173,8 @@ private Q_SLOTS:
             QVERIFY2(made.status == 0, qPrintable(made.err));
             const QByteArray content = readFile(file);
             for (const char *picture : {"szamlak.png", "grafikon.png", "osszesito.png"})
-                QVERIFY2(content.contains("<image>https://example.org/kalvinor/raw/main/docs/" + QByteArray(picture)
-                             + "</image>"),
+                QVERIFY2(content.contains(
+                             "<image>https://example.org/kalvinor/raw/main/docs/" + QByteArray(picture) + "</image>"),
                     picture);
         }
         const Run result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY2(!process.waitForFinished(1500), qPrintable(process.readAllStandardError()));
         QTRY_VERIFY(QFileInfo::exists(sample + QStringLiteral(".lock")));
         QTRY_VERIFY2(firstLineStarting(readFile(inPrefix(QStringLiteral("kalvinor.ini"))), "LastDB=")
-                         == QStringLiteral("LastDB=") + sample + u'\r',
+                == QStringLiteral("LastDB=") + sample + u'\r',
             qPrintable(QString::fromUtf8(readFile(inPrefix(QStringLiteral("kalvinor.ini"))))));
         process.kill();
         process.waitForFinished();
@@ -275,8 +275,8 @@ private Q_SLOTS:
             {QStringLiteral("summary"), inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"))}, env);
         const QStringList lines = result.out.split(u'\n');
         QVERIFY2(lines.size() >= 2, qPrintable(result.out + result.err));
-        QVERIFY2(lines.at(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")),
-            qPrintable(lines.at(1)));
+        QVERIFY2(
+            lines.at(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")), qPrintable(lines.at(1)));
     }
 
     // A reinstall replaces the program but keeps what the user and the
@@ -310,7 +310,8 @@ private Q_SLOTS:
         const QString folder = home + QStringLiteral("/.local/opt/kalvinor");
         QVERIFY2(QFileInfo(folder + QStringLiteral("/kalvinor")).isExecutable(), qPrintable(result.out));
         QVERIFY(QFile::exists(folder + QStringLiteral("/kedvezmeny/gaz.csv")));
-        QCOMPARE(QFileInfo(home + QStringLiteral("/.local/bin/kalvinor")).symLinkTarget(), folder + QStringLiteral("/kalvinor"));
+        QCOMPARE(QFileInfo(home + QStringLiteral("/.local/bin/kalvinor")).symLinkTarget(),
+            folder + QStringLiteral("/kalvinor"));
     }
 
     void xdgDataHome()

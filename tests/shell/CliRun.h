@@ -2,7 +2,7 @@
 
 // Runs a kalvinor-cli verb in-process and captures what it prints.
 
-#include "CliCommands.h"
+#include "shell/CliCommands.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "CliRun.h"
-#include "FileBackups.h"
-#include "FileGuard.h"
 #include "TestSupport.h"
+#include "data/FileBackups.h"
+#include "data/FileGuard.h"
 
 #include <QCoreApplication>
 #include <QLockFile>

@@ -1,12 +1,12 @@
 // kalvinor-cli calculate and recalculate: what a user does between start-up
 // and the exit button, on copies of the sample bill file and discount file.
 
-#include "BillFields.h"
-#include "CalculationRun.h"
 #include "CliRun.h"
-#include "CsvTable.h"
-#include "ErrorLog.h"
 #include "TestSupport.h"
+#include "calc/CalculationRun.h"
+#include "data/BillFields.h"
+#include "data/CsvTable.h"
+#include "data/ErrorLog.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // kalvinor-cli check: one tab-separated line per finding on the computed
 // sample with a few things changed, no file touched, and exit status 0, 1 or 2.
 
-#include "BillFields.h"
 #include "CliRun.h"
-#include "CsvFormat.h"
-#include "CsvTable.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
+#include "data/CsvFormat.h"
+#include "data/CsvTable.h"
 
 #include <QDir>
 #include <QDirIterator>

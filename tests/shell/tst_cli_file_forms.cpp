@@ -3,8 +3,8 @@
 // file which forms it is read in. The settings file may fix the forms.
 
 #include "CliRun.h"
-#include "FileForms.h"
 #include "TestSupport.h"
+#include "data/FileForms.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "CsvTable.h"
-#include "FileBackups.h"
 #include "TestSupport.h"
+#include "data/CsvTable.h"
+#include "data/FileBackups.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "BillFields.h"
 #include "CliRun.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // question with Yes.
 
 #include "BillFiles.h"
-#include "CliSession.h"
 #include "TestSupport.h"
+#include "shell/CliSession.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "FileBackups.h"
 #include "TestSupport.h"
+#include "data/FileBackups.h"
 
 #include <QProcess>
 #include <QStandardPaths>

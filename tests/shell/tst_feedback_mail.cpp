@@ -1,7 +1,7 @@
 // The feedback button: the mailto link it hands to the desktop.
 
-#include "BuildSettings.h"
-#include "FeedbackMail.h"
+#include "shell/BuildSettings.h"
+#include "shell/FeedbackMail.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

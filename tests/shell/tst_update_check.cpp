@@ -3,14 +3,14 @@
 // folder, and the busy window that keeps input away meanwhile.
 
 #include "BillFiles.h"
-#include "BillWorkspace.h"
-#include "BusyWindow.h"
 #include "LoopbackHttp.h"
-#include "NetworkHttpGet.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
-#include "Tmainfrm.h"
-#include "UpdateCheck.h"
+#include "editing/BillWorkspace.h"
+#include "shell/BusyWindow.h"
+#include "shell/NetworkHttpGet.h"
+#include "shell/UpdateCheck.h"
+#include "ui/Tmainfrm.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The window's command line and the check for a display, both decided before
 // the application object exists.
 
-#include "WindowCommandLine.h"
+#include "shell/WindowCommandLine.h"
 
 #include <QTest>
 

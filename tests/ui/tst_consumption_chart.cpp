@@ -3,16 +3,16 @@
 // position whatever the labels are, crowded labels, redraws after the bill
 // table changes, and saving the chart as a picture.
 
-#include "ConsumptionChart.h"
 #include "editing/WorkspaceFixture.h"
+#include "ui/ConsumptionChart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBarSet>
-#include <QGraphicsRectItem>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -426,7 +426,8 @@ void TestConsumptionChart::redrawnAfterBillChanges()
     QCOMPARE(c.barValues(), (QStringList{"0 10 5", "1 40 5"}));
     const QList<int> after = c.barHeights(categoryI);
     QCOMPARE(after.size(), 2);
-    QVERIFY2(qAbs(after.at(1) - 4 * after.at(0)) <= 2, qPrintable(QStringLiteral("%1 %2").arg(after.at(0)).arg(after.at(1))));
+    QVERIFY2(qAbs(after.at(1) - 4 * after.at(0)) <= 2,
+        qPrintable(QStringLiteral("%1 %2").arg(after.at(0)).arg(after.at(1))));
 
     // Another bill file replaces every point.
     const QString other = c.f.dir.filePath(QStringLiteral("masik.csv"));

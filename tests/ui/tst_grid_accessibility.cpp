@@ -5,15 +5,15 @@
 // selected. Qt 6.4's bridge uses the table's answer for a cell without
 // looking, so a cell the grid cannot name ends the program.
 
-#include "BillFields.h"
 #include "BillFiles.h"
-#include "BillGridColumns.h"
-#include "BillWorkspace.h"
-#include "CsvTableModel.h"
-#include "DataGrid.h"
-#include "ErrorLog.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
+#include "data/ErrorLog.h"
+#include "editing/BillWorkspace.h"
+#include "ui/BillGridColumns.h"
+#include "ui/CsvTableModel.h"
+#include "ui/DataGrid.h"
 
 #include <QAccessible>
 #include <QTemporaryDir>

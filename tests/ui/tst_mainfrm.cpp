@@ -2,20 +2,20 @@
 // user does with them driven through real events, the questions and file
 // dialogs answered by the prompts seam.
 
-#include "BillFields.h"
 #include "BillFiles.h"
-#include "BillGridColumns.h"
-#include "ConsumptionChart.h"
-#include "CsvTableModel.h"
-#include "DataGrid.h"
-#include "FieldLabel.h"
-#include "ReadableColours.h"
-#include "RecordNavigator.h"
 #include "ScriptedPrompts.h"
-#include "TabPage.h"
 #include "TestSupport.h"
-#include "Tmainfrm.h"
-#include "YearSummaryView.h"
+#include "data/BillFields.h"
+#include "ui/BillGridColumns.h"
+#include "ui/ConsumptionChart.h"
+#include "ui/CsvTableModel.h"
+#include "ui/DataGrid.h"
+#include "ui/FieldLabel.h"
+#include "ui/ReadableColours.h"
+#include "ui/RecordNavigator.h"
+#include "ui/TabPage.h"
+#include "ui/Tmainfrm.h"
+#include "ui/YearSummaryView.h"
 #include <QDialog>
 
 #include <QAccessible>
@@ -115,8 +115,14 @@ struct Window {
     FieldLabel *DBText1() const { return frm->tab1->part<FieldLabel>(QStringLiteral("DBText1")); }
     FieldLabel *DBText3() const { return frm->tab1->part<FieldLabel>(QStringLiteral("DBText3")); }
     QToolButton *calculatebtn() const { return frm->tab1->part<QToolButton>(QStringLiteral("calculatebtn")); }
-    ConsumptionChart *Chart1() const { return frm->TabSheet2->part<ConsumptionChart>(QStringLiteral("consumptionChart")); }
-    YearSummaryView *summaryView() const { return frm->TabSheet3->part<YearSummaryView>(QStringLiteral("summaryView")); }
+    ConsumptionChart *Chart1() const
+    {
+        return frm->TabSheet2->part<ConsumptionChart>(QStringLiteral("consumptionChart"));
+    }
+    YearSummaryView *summaryView() const
+    {
+        return frm->TabSheet3->part<YearSummaryView>(QStringLiteral("summaryView"));
+    }
     BillWorkspace &ws() { return frm->workspace(); }
     CsvTable &table() { return ws().CsvData1(); }
     QStringList logLines() const
@@ -223,10 +229,10 @@ private Q_SLOTS:
             menu << (action->isSeparator() ? QStringLiteral("-") + action->objectName() : action->text());
         QCOMPARE(menu,
             (QStringList{"Számítások végrehajtása az aktuális számlánál",
-                "Számítások végrehajtása innen az utolsó számláig", "-Separator1",
-                "Kedvezményes nyitó számla igen/nem", "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása",
-                "Számla befizetve/befizetendő", "-Separator4", "Következő számla is hozzátartozik igen/nem",
-                "-Separator2", "Grafikon frissítése", "-Separator3", "Manuális adatbevitel"}));
+                "Számítások végrehajtása innen az utolsó számláig", "-Separator1", "Kedvezményes nyitó számla igen/nem",
+                "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása", "Számla befizetve/befizetendő",
+                "-Separator4", "Következő számla is hozzátartozik igen/nem", "-Separator2", "Grafikon frissítése",
+                "-Separator3", "Manuális adatbevitel"}));
         QCOMPARE(frm.errormenu->actions().size(), 1);
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
@@ -245,18 +251,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("spoken");
 
-        QTest::newRow("version") << "version" << "1.0.0.0";
-        QTest::newRow("description") << "description" << "Használati leírás";
-        QTest::newRow("errorlog") << "errorlog" << "Üzenetek";
-        QTest::newRow("grid1") << "grid1" << "Számlák";
-        QTest::newRow("grid2") << "grid2" << "Kedvezményes mennyiségek";
-        QTest::newRow("navigator1") << "navigator1" << "Számlák navigátora";
-        QTest::newRow("navigator2") << "navigator2" << "Kedvezmények navigátora";
-        QTest::newRow("DBText1") << "DBText1" << "2024. 01. 01.";
-        QTest::newRow("DBText2") << "DBText2" << "2024. 01. 28.";
-        QTest::newRow("Chart1") << "Chart1" << "Grafikon";
-        QTest::newRow("summaryGrid") << "summaryGrid" << "Összesítő táblázat";
-        QTest::newRow("summaryChart") << "summaryChart" << "Összesítő grafikon";
+        QTest::newRow("version") << "version"
+                                 << "1.0.0.0";
+        QTest::newRow("description") << "description"
+                                     << "Használati leírás";
+        QTest::newRow("errorlog") << "errorlog"
+                                  << "Üzenetek";
+        QTest::newRow("grid1") << "grid1"
+                               << "Számlák";
+        QTest::newRow("grid2") << "grid2"
+                               << "Kedvezményes mennyiségek";
+        QTest::newRow("navigator1") << "navigator1"
+                                    << "Számlák navigátora";
+        QTest::newRow("navigator2") << "navigator2"
+                                    << "Kedvezmények navigátora";
+        QTest::newRow("DBText1") << "DBText1"
+                                 << "2024. 01. 01.";
+        QTest::newRow("DBText2") << "DBText2"
+                                 << "2024. 01. 28.";
+        QTest::newRow("Chart1") << "Chart1"
+                                << "Grafikon";
+        QTest::newRow("summaryGrid") << "summaryGrid"
+                                     << "Összesítő táblázat";
+        QTest::newRow("summaryChart") << "summaryChart"
+                                      << "Összesítő grafikon";
     }
 
     // What a screen reader says is what the user sees: a control's text, or
@@ -490,7 +508,8 @@ private Q_SLOTS:
         DataGrid *grid = w.grid2();
         QVERIFY(grid->isVisible());
         for (int c = 0; c < grid->model()->columnCount(); ++c)
-            QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QVERIFY2(
+                grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), qPrintable(QString::number(c)));
     }
 
     void startsWithTheDefaultFile()

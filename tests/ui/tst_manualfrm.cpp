@@ -3,13 +3,13 @@
 // the date pickers' conversions while the dialog is hidden. Every test runs
 // under a Hungarian and a US English locale.
 
-#include "ChartBuilder.h"
-#include "DBDateTimePicker.h"
-#include "DBEdit.h"
-#include "DBMemo.h"
-#include "ReadableColours.h"
-#include "Tmanualfrm.h"
+#include "editing/ChartBuilder.h"
 #include "editing/WorkspaceFixture.h"
+#include "ui/DBDateTimePicker.h"
+#include "ui/DBEdit.h"
+#include "ui/DBMemo.h"
+#include "ui/ReadableColours.h"
+#include "ui/Tmanualfrm.h"
 
 #include <QApplication>
 #include <QLabel>

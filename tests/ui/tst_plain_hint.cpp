@@ -1,6 +1,6 @@
 // A hint shows a file's text as it stands, whatever markup or line breaks
 // the text holds.
-#include "PlainHint.h"
+#include "ui/PlainHint.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -14,11 +14,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("markup") << "<b>x</b> & <i>y</i>" << "<b>x</b> & <i>y</i>";
-        QTest::newRow("entity") << "&amp;" << "&amp;";
+        QTest::newRow("markup") << "<b>x</b> & <i>y</i>"
+                                << "<b>x</b> & <i>y</i>";
+        QTest::newRow("entity") << "&amp;"
+                                << "&amp;";
         QTest::newRow("CR LF line breaks") << "elso\r\nmasodik" << QStringLiteral("elso\u2029masodik");
         QTest::newRow("LF line breaks") << "elso\nmasodik" << QStringLiteral("elso\u2029masodik");
-        QTest::newRow("blanks kept") << "a   b" << "a   b";
+        QTest::newRow("blanks kept") << "a   b"
+                                     << "a   b";
     }
 
     void showsTheTextAsItStands()
@@ -30,7 +33,8 @@ private Q_SLOTS:
             QVERIFY(Qt::mightBeRichText(hint));
             QTextDocument document;
             document.setHtml(hint);
-            QCOMPARE(document.toRawText().replace(QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)), shown);
+            QCOMPARE(
+                document.toRawText().replace(QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)), shown);
         }
     }
 

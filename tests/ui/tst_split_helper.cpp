@@ -2,9 +2,9 @@
 // content, the date pickers, and "Kiszámol" writing the shares or reporting
 // the error while the results stay as they were.
 
-#include "DatePicker.h"
 #include "ScriptedPrompts.h"
-#include "SplitHelper.h"
+#include "ui/DatePicker.h"
+#include "ui/SplitHelper.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>

@@ -2,11 +2,11 @@
 // shown while stale, at once when told while in front, and a failing
 // redraw is one error line that leaves the page usable.
 
-#include "AppError.h"
-#include "ErrorLog.h"
-#include "LocaleForms.h"
-#include "TabPage.h"
 #include "TestSupport.h"
+#include "data/AppError.h"
+#include "data/ErrorLog.h"
+#include "data/LocaleForms.h"
+#include "ui/TabPage.h"
 
 #include <QApplication>
 #include <QLabel>

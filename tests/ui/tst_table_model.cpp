@@ -2,14 +2,14 @@
 // table operation, and tell views exactly which rows came, went or changed,
 // so a store never resets the view (scroll position and selection kept).
 
-#include "BillFields.h"
 #include "BillFiles.h"
-#include "BillGridColumns.h"
-#include "CsvTableModel.h"
-#include "ErrorLog.h"
-#include "ReadableColours.h"
 #include "TableSteps.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
+#include "data/ErrorLog.h"
+#include "ui/BillGridColumns.h"
+#include "ui/CsvTableModel.h"
+#include "ui/ReadableColours.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

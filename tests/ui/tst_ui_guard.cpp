@@ -1,8 +1,8 @@
 // The guards at the window's entry points: an error a quiet guard swallows
 // leaves a warning naming the caller and the error, so it can be found.
 
-#include "AppError.h"
-#include "UiGuard.h"
+#include "data/AppError.h"
+#include "ui/UiGuard.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -2,14 +2,14 @@
 // Hungarian and on a US English desktop: the same grid, chart and year
 // summary, and the same bytes stored.
 
-#include "AppError.h"
-#include "BillFields.h"
 #include "BillFiles.h"
 #include "ScriptedPrompts.h"
-#include "TabPage.h"
 #include "TestSupport.h"
-#include "Tmainfrm.h"
-#include "YearSummaryView.h"
+#include "data/AppError.h"
+#include "data/BillFields.h"
+#include "ui/TabPage.h"
+#include "ui/Tmainfrm.h"
+#include "ui/YearSummaryView.h"
 
 #include <QChart>
 #include <QPlainTextEdit>
@@ -83,8 +83,7 @@ Seen runWindow(const LocaleForms &forms)
                 seen.summary << text;
             }
         }
-        seen.summary << QString::number(grid->rowCount())
-                     << QString::number(summary->chart()->series().size());
+        seen.summary << QString::number(grid->rowCount()) << QString::number(summary->chart()->series().size());
 
         CsvTable &table = frm.workspace().CsvData1();
         table.setRecordNumber(2);

@@ -7,8 +7,8 @@
 
 #include "PdfText.h"
 #include "ScriptedPrompts.h"
-#include "YearSummary.h"
-#include "YearSummaryView.h"
+#include "calc/YearSummary.h"
+#include "ui/YearSummaryView.h"
 
 #include <QApplication>
 #include <QChart>
