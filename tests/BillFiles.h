@@ -17,6 +17,15 @@ namespace BillFiles {
 // Field name to text; fields left out are empty cells.
 using Bill = QMap<QString, QString>;
 
+// A field of a bill, by record number: typed in before a run, or expected
+// in the file afterwards.
+struct Cell {
+    int record;
+    QString field;
+    QString text;
+};
+using Cells = QList<Cell>;
+
 inline QByteArray content(const QList<Bill> &bills, const QStringList &header = BillFields::headerNames())
 {
     QByteArray out;

@@ -13,12 +13,8 @@ namespace F = BillFields;
 
 namespace {
 
-struct Cell {
-    int record;
-    QString field;
-    QString text;
-};
-using Cells = QList<Cell>;
+using BillFiles::Cell;
+using BillFiles::Cells;
 
 QString sample(const QString &relative)
 {

@@ -1,6 +1,7 @@
 // kalvinor-cli calculate and recalculate: what a user does between start-up
 // and the exit button, on copies of the sample bill file and discount file.
 
+#include "BillFiles.h"
 #include "CliRun.h"
 #include "TestSupport.h"
 #include "calc/CalculationRun.h"
@@ -19,14 +20,8 @@ namespace F = BillFields;
 
 namespace {
 
-// A field of a bill, by record number: typed in before a verb runs, or
-// expected in the file afterwards.
-struct Cell {
-    int record;
-    QString field;
-    QString text;
-};
-using Cells = QList<Cell>;
+using BillFiles::Cell;
+using BillFiles::Cells;
 
 const QString kChartTrips = QStringLiteral(" - ConversionError - \"\" is an invalid float");
 

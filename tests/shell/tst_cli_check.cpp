@@ -1,6 +1,7 @@
 // kalvinor-cli check: one tab-separated line per finding on the computed
 // sample with a few things changed, no file touched, and exit status 0, 1 or 2.
 
+#include "BillFiles.h"
 #include "CliRun.h"
 #include "TestSupport.h"
 #include "data/BillFields.h"
@@ -17,13 +18,8 @@ namespace F = BillFields;
 
 namespace {
 
-// A field of a bill typed in before the check, by record number.
-struct Cell {
-    int record;
-    QString field;
-    QString text;
-};
-using Cells = QList<Cell>;
+using BillFiles::Cell;
+using BillFiles::Cells;
 
 const QString kSupplier = QStringLiteral("Szolgáltató szerint fizetendő");
 
