@@ -12,6 +12,7 @@
 #include "ui/CsvTableModel.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldLabel.h"
+#include "ui/ListChoiceDialog.h"
 #include "ui/ReadableColours.h"
 #include "ui/RecordNavigator.h"
 #include "ui/TabPage.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -856,6 +858,24 @@ private Q_SLOTS:
         QCOMPARE(w.grid1()->model()->rowCount(), 2);
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(readFile(FileBackups::list(w.bills()).first()), monthlyBills(4));
+    }
+
+    void listChoice()
+    {
+        const QStringList items{"2026. 12. 15. 10:02:00: 3 számla", "2026. 12. 15. 10:01:00: nincs benne számla",
+            "2026. 12. 15. 10:00:00: nem nyitható meg"};
+        ListChoiceDialog dialog(QStringLiteral("Mentés visszaállítása"), QStringLiteral("Melyik?"), items);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("choices"));
+        QVERIFY(list);
+        // The newest copy is picked unless another is.
+        QCOMPARE(dialog.chosen(), 0);
+        const QRect row = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosen(), 2);
     }
 
     void flagTogglesFromTheMenu()
