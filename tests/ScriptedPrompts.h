@@ -22,6 +22,10 @@ public:
     QStringList saveFileNames;
     // Sets the printer up as the print dialog would; none: the dialog is cancelled.
     std::function<bool(QPrinter &)> printAnswer;
+    // The indexes chosen from lists, in order; none left: the choice is cancelled.
+    QList<int> listAnswers;
+    // Every list offered, its items in order.
+    QList<QStringList> lists;
 
     // Everything shown or asked, in order.
     QStringList messages;
@@ -66,6 +70,17 @@ public:
             return false;
         }
         return printAnswer(printer);
+    }
+
+    int chooseFromList(const QString &caption, const QString &text, const QStringList &items) override
+    {
+        questions.append(caption + u'\t' + text);
+        lists.append(items);
+        if (listAnswers.isEmpty()) {
+            unanswered.append(text);
+            return -1;
+        }
+        return listAnswers.takeFirst();
     }
 
 private:

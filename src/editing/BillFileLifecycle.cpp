@@ -5,6 +5,7 @@
 #include "data/FileBackups.h"
 #include "data/FileGuard.h"
 #include "data/SafeFile.h"
+#include "editing/BackupCopies.h"
 #include "editing/BillWorkspace.h"
 
 #include <QDir>
@@ -12,11 +13,19 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <exception>
+
 const QString BillFileLifecycle::kFilter = QStringLiteral("Számlafájl (*.csv)");
 const QString BillFileLifecycle::kOverwriteQuestion = QStringLiteral("A fájl már létezik! Felül szeretnéd írni?");
 const QString BillFileLifecycle::kLastDbSection = QStringLiteral("Settings");
 const QString BillFileLifecycle::kLastDbKey = QStringLiteral("LastDB");
 const QString BillFileLifecycle::kNoLastDb = QStringLiteral("abc123xyz789");
+const QString BillFileLifecycle::kRestoreCaption = QStringLiteral("Mentés visszaállítása");
+const QString BillFileLifecycle::kRestoreQuestion
+    = QStringLiteral("Melyik mentés kerüljön vissza? A számlafájl mostani tartalma is mentésbe kerül előtte.");
+const QString BillFileLifecycle::kNoCopies = QStringLiteral("Ennek a számlafájlnak még nincs mentése.");
+const QString BillFileLifecycle::kRestored
+    = QStringLiteral("A mentés visszakerült. A számlafájl addigi tartalma ebben a mentésben maradt meg: %1");
 
 BillFileLifecycle::BillFileLifecycle(BillWorkspace &workspace, const QString &programFolder)
     : m_workspace(workspace)
@@ -152,6 +161,42 @@ void BillFileLifecycle::openbtnClick()
         if (chosen.isEmpty())
             return;
         openAndRemember(chosen);
+    });
+}
+
+void BillFileLifecycle::restorebtnClick()
+{
+    m_workspace.errorlog().guard([&] {
+        CsvTable &bills = m_workspace.CsvData1();
+        if (!bills.isOpen() || bills.fileName().isEmpty())
+            return;
+        const QString file = bills.fileName();
+        const QList<BackupCopy> copies = BackupCopies::list(file);
+        if (copies.isEmpty()) {
+            m_workspace.prompts().showMessage(kNoCopies);
+            return;
+        }
+        QStringList items;
+        for (const BackupCopy &copy : copies)
+            items << BackupCopies::describe(copy, m_workspace.forms());
+        const int chosen = m_workspace.prompts().chooseFromList(kRestoreCaption, kRestoreQuestion, items);
+        if (chosen < 0 || chosen >= copies.size())
+            return;
+        // Closing writes the table back and lets go of the file's lock, which
+        // the restore then takes as kalvinor-cli does.
+        bills.close();
+        QString kept;
+        try {
+            kept = BackupCopies::restore(file, copies.at(chosen).path);
+        } catch (...) {
+            // Nothing was replaced: the file is shown again as it stands.
+            const std::exception_ptr refused = std::current_exception();
+            openBills(file);
+            std::rethrow_exception(refused);
+        }
+        loadBills(file);
+        m_workspace.refreshchart();
+        m_workspace.prompts().showMessage(kRestored.arg(QDir::toNativeSeparators(kept)));
     });
 }
 

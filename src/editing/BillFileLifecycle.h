@@ -19,6 +19,10 @@ public:
     static const QString kLastDbSection;
     static const QString kLastDbKey;
     static const QString kNoLastDb;
+    static const QString kRestoreCaption;
+    static const QString kRestoreQuestion;
+    static const QString kNoCopies;
+    static const QString kRestored;
 
     const ProgramPaths &paths() const { return m_paths; }
 
@@ -41,6 +45,11 @@ public:
     // "Új számlafájl létrehozása" and "Számlafájl megnyitása".
     void newbtnClick();
     void openbtnClick();
+    // "Mentés visszaállítása...": the open bill file's copies, newest first,
+    // to choose from; the chosen one is put back as kalvinor-cli restore puts
+    // it back, keeping the file as it stood as a copy, and the file is opened
+    // again. A copy that restoring refuses leaves the file open as it was.
+    void restorebtnClick();
 
     // The end of the program: both tables closed, each writing itself back,
     // the bill table first. Stops at the first failure and returns false, so

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -28,4 +29,13 @@ public:
     // The print dialog: sets the printer up and tells whether to print. Where
     // there is nobody to ask, nothing is printed.
     virtual bool choosePrinter(QPrinter &) { return false; }
+    // One of items, under a caption and a text: the chosen item's index, or
+    // -1 when cancelled. Where there is nobody to ask, nothing is chosen.
+    virtual int chooseFromList(const QString &caption, const QString &text, const QStringList &items)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(text);
+        Q_UNUSED(items);
+        return -1;
+    }
 };

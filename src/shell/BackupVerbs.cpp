@@ -1,11 +1,8 @@
 #include "data/AppError.h"
 #include "data/ErrorLog.h"
 #include "data/FileBackups.h"
-#include "data/FileGuard.h"
+#include "editing/BackupCopies.h"
 #include "shell/CliCommands.h"
-
-#include <QFileInfo>
-#include <QLockFile>
 
 int runBackups(const QStringList &args, CliContext &context)
 {
@@ -28,10 +25,7 @@ int runRestore(const QStringList &args, CliContext &context)
         context.err.flush();
     });
     log.guard([&] {
-        // A copy of the program that has the file open would write its own
-        // rows over the restored ones.
-        const std::unique_ptr<QLockFile> lock = FileGuard::lock(file);
-        const QString kept = FileBackups::restore(file, args.at(1));
+        const QString kept = BackupCopies::restore(file, args.at(1));
         if (!kept.isEmpty())
             context.out << QStringLiteral("The replaced content is kept in \"%1\"\n").arg(kept);
         context.out.flush();

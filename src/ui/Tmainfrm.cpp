@@ -257,6 +257,9 @@ void Tmainfrm::buildMenus()
     menuSeparator(szamlamenu, QStringLiteral("Separator3"));
     connect(menuAction(szamlamenu, QStringLiteral("manualentry"), QStringLiteral("Manuális adatbevitel")),
         &QAction::triggered, this, &Tmainfrm::manualentryClick);
+    menuSeparator(szamlamenu, QStringLiteral("Separator5"));
+    connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása...")),
+        &QAction::triggered, this, &Tmainfrm::restoreClick);
 
     errormenu = new QMenu(this);
     errormenu->setObjectName(QStringLiteral("errormenu"));
@@ -422,6 +425,11 @@ void Tmainfrm::MenuItem2Click()
 void Tmainfrm::manualentryClick()
 {
     UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+}
+
+void Tmainfrm::restoreClick()
+{
+    m_lifecycle.restorebtnClick();
 }
 
 void Tmainfrm::openManualEntry()

@@ -90,6 +90,7 @@ public Q_SLOTS:
     void MenuItem1Click();
     void MenuItem2Click();
     void manualentryClick();
+    void restoreClick();
     void MenuItem9Click();
     void grid1CellClick();
     void grid1DblClick();

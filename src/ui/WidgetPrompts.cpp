@@ -1,5 +1,7 @@
 #include "ui/WidgetPrompts.h"
 
+#include "ui/ListChoiceDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -78,4 +80,10 @@ bool WidgetPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+int WidgetPrompts::chooseFromList(const QString &listCaption, const QString &text, const QStringList &items)
+{
+    ListChoiceDialog dialog(listCaption, text, items, m_parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : -1;
 }

@@ -19,6 +19,7 @@ public:
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
+    int chooseFromList(const QString &caption, const QString &text, const QStringList &items) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -6,11 +6,13 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "data/BillFields.h"
+#include "data/FileBackups.h"
 #include "ui/BillGridColumns.h"
 #include "ui/ConsumptionChart.h"
 #include "ui/CsvTableModel.h"
 #include "ui/DataGrid.h"
 #include "ui/FieldLabel.h"
+#include "ui/ListChoiceDialog.h"
 #include "ui/ReadableColours.h"
 #include "ui/RecordNavigator.h"
 #include "ui/TabPage.h"
@@ -28,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -232,7 +235,7 @@ private Q_SLOTS:
                 "Számítások végrehajtása innen az utolsó számláig", "-Separator1", "Kedvezményes nyitó számla igen/nem",
                 "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása", "Számla befizetve/befizetendő",
                 "-Separator4", "Következő számla is hozzátartozik igen/nem", "-Separator2", "Grafikon frissítése",
-                "-Separator3", "Manuális adatbevitel"}));
+                "-Separator3", "Manuális adatbevitel", "-Separator5", "Mentés visszaállítása..."}));
         QCOMPARE(frm.errormenu->actions().size(), 1);
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
@@ -837,6 +840,42 @@ private Q_SLOTS:
         for (int row = 10; row < 13; ++row)
             QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
+    }
+
+    void restoreFromTheMenu()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(2)));
+        FileBackups::keep(w.bills(), LocaleForms::makeDateTime(2026, 12, 15, 9, 0));
+        QVERIFY(writeFile(w.bills(), monthlyBills(4)));
+        w.start();
+        QCOMPARE(w.grid1()->model()->rowCount(), 4);
+        w.prompts.listAnswers = {0};
+        w.action(QStringLiteral("restore"))->trigger();
+        QCOMPARE(w.prompts.lists.size(), 1);
+        QCOMPARE(w.prompts.lists.first().size(), 1);
+        QVERIFY(w.prompts.lists.first().first().startsWith(QStringLiteral("2026. 12. 15. 9:00:00: 2 számla")));
+        QCOMPARE(w.grid1()->model()->rowCount(), 2);
+        QCOMPARE(w.logLines(), QStringList());
+        QCOMPARE(readFile(FileBackups::list(w.bills()).first()), monthlyBills(4));
+    }
+
+    void listChoice()
+    {
+        const QStringList items{"2026. 12. 15. 10:02:00: 3 számla", "2026. 12. 15. 10:01:00: nincs benne számla",
+            "2026. 12. 15. 10:00:00: nem nyitható meg"};
+        ListChoiceDialog dialog(QStringLiteral("Mentés visszaállítása"), QStringLiteral("Melyik?"), items);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("choices"));
+        QVERIFY(list);
+        // The newest copy is picked unless another is.
+        QCOMPARE(dialog.chosen(), 0);
+        const QRect row = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosen(), 2);
     }
 
     void flagTogglesFromTheMenu()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/LocaleForms.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The dated copies of a bill file as a person picks one to put back: when
+// each was made and which bills it holds.
+struct BackupCopy {
+    QString path;
+    QDateTime made;
+    // -1 when the copy cannot be opened; restoring it would be refused.
+    int bills = 0;
+    // The first and the last bill's "Kezdő dátum" - "Záró dátum", as stored.
+    QString firstPeriod;
+    QString lastPeriod;
+};
+
+namespace BackupCopies {
+
+// The copies of billFile, newest first.
+QList<BackupCopy> list(const QString &billFile);
+// One line of the choice list.
+QString describe(const BackupCopy &copy, const LocaleForms &forms);
+
+// Puts a copy back as the bill file while holding its lock, as kalvinor-cli
+// restore does: the file as it stood is kept as a copy first. Returns that
+// copy; throws what taking the lock or restoring throws.
+QString restore(const QString &billFile, const QString &backup);
+
+} // namespace BackupCopies
