@@ -22,6 +22,10 @@ public:
     QStringList saveFileNames;
     // Sets the printer up as the print dialog would; none: the dialog is cancelled.
     std::function<bool(QPrinter &)> printAnswer;
+    // The "Nyitó adatok" dialog's answers in order; nullopt is "Mégse". What
+    // the dialog was shown with each time is kept in openingOffers.
+    QList<std::optional<OpeningAnswer>> openingAnswers;
+    QList<OpeningOffer> openingOffers;
 
     // Everything shown or asked, in order.
     QStringList messages;
@@ -66,6 +70,17 @@ public:
             return false;
         }
         return printAnswer(printer);
+    }
+
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override
+    {
+        openingOffers.append(offer);
+        questions.append(OpeningFigures::Caption);
+        if (openingAnswers.isEmpty()) {
+            unanswered.append(OpeningFigures::Caption);
+            return std::nullopt;
+        }
+        return openingAnswers.takeFirst();
     }
 
 private:

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "editing/OpeningFigures.h"
+
 #include <QString>
+
+#include <optional>
 
 class QPrinter;
 
@@ -28,4 +32,7 @@ public:
     // The print dialog: sets the printer up and tells whether to print. Where
     // there is nobody to ask, nothing is printed.
     virtual bool choosePrinter(QPrinter &) { return false; }
+    // The "Nyitó adatok" dialog for the first bill: the typed answer, or
+    // nothing when cancelled or when there is nobody to ask.
+    virtual std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/WidgetPrompts.h"
 
+#include "ui/OpeningFiguresDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -78,4 +80,12 @@ bool WidgetPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<OpeningAnswer> WidgetPrompts::askOpeningFigures(const OpeningOffer &offer)
+{
+    OpeningFiguresDialog dialog(offer, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
 }

@@ -19,6 +19,7 @@ public:
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override;
 
 private:
     QPointer<QWidget> m_parent;
