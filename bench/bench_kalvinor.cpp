@@ -48,6 +48,10 @@ public:
     bool askOkCancel(const QString &text) override { return complain(text), false; }
     QString chooseOpenFile(const QString &, const QString &) override { return {}; }
     QString chooseSaveFile(const QString &, const QString &) override { return {}; }
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &) override
+    {
+        return complain(OpeningFigures::Caption), std::nullopt;
+    }
 
 private:
     static void complain(const QString &text) { std::fprintf(stderr, "prompt: %s\n", qPrintable(text)); }

@@ -26,6 +26,10 @@ public:
     QList<int> listAnswers;
     // Every list offered, its items in order.
     QList<QStringList> lists;
+    // The "Nyitó adatok" dialog's answers in order; nullopt is "Mégse". What
+    // the dialog was shown with each time is kept in openingOffers.
+    QList<std::optional<OpeningAnswer>> openingAnswers;
+    QList<OpeningOffer> openingOffers;
 
     // Everything shown or asked, in order.
     QStringList messages;
@@ -81,6 +85,17 @@ public:
             return -1;
         }
         return listAnswers.takeFirst();
+    }
+
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override
+    {
+        openingOffers.append(offer);
+        questions.append(OpeningFigures::Caption);
+        if (openingAnswers.isEmpty()) {
+            unanswered.append(OpeningFigures::Caption);
+            return std::nullopt;
+        }
+        return openingAnswers.takeFirst();
     }
 
 private:

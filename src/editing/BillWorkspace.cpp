@@ -6,6 +6,7 @@
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
 #include "editing/FlagToggle.h"
+#include "editing/OpeningFigures.h"
 #include "editing/StandingData.h"
 
 #include <QFileInfo>
@@ -232,6 +233,7 @@ void BillWorkspace::navigator1Click(NavButton button)
             for (const QString &flag : {BillFields::KedvezmenyNyito, BillFields::KedvezmenyZaro, BillFields::Lezart,
                      BillFields::Befizetett, BillFields::KovetkezohozTartozo})
                 m_bills.fieldByName(flag).setText(QStringLiteral("0"));
+            OpeningFigures::afterInsert(*this, m_bills.recordCount() == 0);
             break;
         case NavButton::Post:
             postCheckAndReturn();
@@ -310,6 +312,8 @@ const QString BillWorkspace::kComputedCountStopped
 
 int BillWorkspace::calculateFromHereClick()
 {
+    if (!OpeningFigures::beforeCalculation(*this))
+        return 0;
     int computed = 0;
     // The current bill may be a new one, numbered only once it is stored.
     const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "editing/OpeningFigures.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QPrinter;
 
@@ -38,4 +42,7 @@ public:
         Q_UNUSED(items);
         return -1;
     }
+    // The "Nyitó adatok" dialog for the first bill: the typed answer, or
+    // nothing when cancelled or when there is nobody to ask.
+    virtual std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) = 0;
 };

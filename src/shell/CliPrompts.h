@@ -20,6 +20,7 @@ public:
     bool askOkCancel(const QString &text) override;
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &) override { return std::nullopt; }
 
 private:
     QTextStream &m_out;

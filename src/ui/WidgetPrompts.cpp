@@ -1,6 +1,7 @@
 #include "ui/WidgetPrompts.h"
 
 #include "ui/ListChoiceDialog.h"
+#include "ui/OpeningFiguresDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -86,4 +87,12 @@ int WidgetPrompts::chooseFromList(const QString &listCaption, const QString &tex
 {
     ListChoiceDialog dialog(listCaption, text, items, m_parent);
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : -1;
+}
+
+std::optional<OpeningAnswer> WidgetPrompts::askOpeningFigures(const OpeningOffer &offer)
+{
+    OpeningFiguresDialog dialog(offer, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
 }

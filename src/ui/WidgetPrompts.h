@@ -20,6 +20,7 @@ public:
     QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
     int chooseFromList(const QString &caption, const QString &text, const QStringList &items) override;
+    std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override;
 
 private:
     QPointer<QWidget> m_parent;

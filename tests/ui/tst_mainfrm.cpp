@@ -5,6 +5,7 @@
 #include "BillFiles.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "ui/BillGridColumns.h"
@@ -18,7 +19,6 @@
 #include "ui/TabPage.h"
 #include "ui/Tmainfrm.h"
 #include "ui/YearSummaryView.h"
-#include <QDialog>
 
 #include <QAccessible>
 #include <QAction>
@@ -26,6 +26,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -876,6 +877,71 @@ private Q_SLOTS:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.chosen(), 2);
+    }
+
+    void firstBillWithoutOpeningFigures_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Mégse") << false;
+    }
+
+    // The sample's first bill opens discount year 2024 from the reading 12345:
+    // answered so, the run gives the bill the untouched sample gives.
+    void firstBillWithoutOpeningFigures()
+    {
+        QFETCH(bool, ok);
+        Window w;
+        const QByteArray sample = readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"));
+        QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
+        QVERIFY(writeFile(w.bills(), sample));
+        QStringList expected;
+        {
+            const QString referenceFile = w.file(QStringLiteral("reference.csv"));
+            QVERIFY(writeFile(referenceFile, sample));
+            ErrorLog log(LocaleForms::hungarian());
+            CsvTable bills(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+            CsvTable discounts(QStringLiteral("CSVData2"), LocaleForms::hungarian());
+            bills.setFileName(referenceFile);
+            bills.open();
+            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
+            discounts.setFileName(w.discounts());
+            discounts.open();
+            QVERIFY(calculateoneClick(bills, discounts, log, 1));
+            for (int field = 0; field < bills.fieldCount(); ++field)
+                expected.append(bills.storedText(0, field));
+            bills.setFileName(QString());
+            discounts.setFileName(QString());
+        }
+        w.start();
+        const QStringList figures = {F::UtolsoOraallas, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm};
+        w.clickCell(w.grid1(), 0, 0);
+        w.table().edit();
+        for (const QString &field : figures)
+            w.table().fieldByName(field).setText(QString());
+        w.table().post();
+        w.clickCell(w.grid1(), 0, 0);
+        const QByteArray before = readFile(w.bills());
+        const QStringList linesBefore = w.logLines();
+        if (ok)
+            w.prompts.openingAnswers = {OpeningAnswer{QStringLiteral("12345"), true, {}, {}}};
+
+        w.action(QStringLiteral("calculateone"))->trigger();
+
+        QCOMPARE(w.prompts.openingOffers.size(), 1);
+        QCOMPARE(w.prompts.openingOffers.first().allowance, QStringLiteral("63645"));
+        if (ok) {
+            QStringList stored;
+            for (int field = 0; field < w.table().fieldCount(); ++field)
+                stored.append(w.table().storedText(0, field));
+            QCOMPARE(stored, expected);
+        } else {
+            for (const QString &field : figures)
+                QCOMPARE(w.table().storedText(0, w.table().findField(field)), QString());
+            QCOMPARE(readFile(w.bills()), before);
+            // Nor is the calculation started, which would add a line.
+            QCOMPARE(w.logLines(), linesBefore);
+        }
     }
 
     void flagTogglesFromTheMenu()
