@@ -310,6 +310,13 @@ const QString BillWorkspace::kComputedCount = QStringLiteral("Kiszámolt száml�
 const QString BillWorkspace::kComputedCountStopped
     = QStringLiteral("Kiszámolt számlák száma: %1; a számítás a(z) %2. számlánál megállt.");
 
+bool BillWorkspace::calculateCurrentClick()
+{
+    if (!OpeningFigures::beforeCalculation(*this))
+        return false;
+    return calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+}
+
 int BillWorkspace::calculateFromHereClick()
 {
     if (!OpeningFigures::beforeCalculation(*this))

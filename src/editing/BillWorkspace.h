@@ -98,6 +98,10 @@ public:
     void paidClick();
     void MenuItem1Click();
 
+    // "Aktuális számlát számol": the calculation run on the selected bill,
+    // after offering "Nyitó adatok" when the first bill lacks its opening
+    // figures. Returns whether the bill was computed and stored.
+    bool calculateCurrentClick();
     // "Számítások végrehajtása innen az utolsó számláig": the calculation run
     // on the current bill, then on every later one in table order, each
     // stored with the hooks as ever; stops at the first bill not stored. Says

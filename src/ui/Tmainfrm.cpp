@@ -1,7 +1,5 @@
 #include "ui/Tmainfrm.h"
 
-#include "calc/CalculationRun.h"
-#include "editing/OpeningFigures.h"
 #include "ui/AnchoredPanel.h"
 #include "ui/BillPage.h"
 #include "ui/ChartPage.h"
@@ -382,12 +380,7 @@ void Tmainfrm::closebtn2Click()
 
 void Tmainfrm::calculateoneClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] {
-        if (!OpeningFigures::beforeCalculation(m_workspace))
-            return;
-        ::calculateoneClick(
-            m_workspace.CsvData1(), m_workspace.CSVData2(), m_workspace.errorlog(), m_workspace.selectedrec);
-    });
+    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateCurrentClick(); });
 }
 
 void Tmainfrm::calculatefromhereClick()
