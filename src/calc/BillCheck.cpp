@@ -146,6 +146,13 @@ struct BillStates {
     QList<bool> settlement;
 };
 
+// Rows (0-based, end excluded) of records first to last; last 0 is the last bill.
+std::pair<int, int> rowRange(const CsvTable &bills, int first, int last)
+{
+    const int count = bills.recordCount();
+    return {std::max(first, 1) - 1, last <= 0 ? count : std::min(last, count)};
+}
+
 // A computed field left empty shows as such rather than as empty quotes.
 QString shown(const QString &text)
 {
@@ -188,7 +195,7 @@ QString kindName(Kind kind)
     return QString();
 }
 
-QList<BillFinding> inputFindings(const CsvTable &bills)
+QList<BillFinding> inputFindings(const CsvTable &bills, int first, int last)
 {
     QList<BillFinding> findings;
     const LocaleForms &forms = bills.forms();
@@ -196,7 +203,8 @@ QList<BillFinding> inputFindings(const CsvTable &bills)
     QList<int> fields;
     for (const CalculationInput *input : inputsInOrder())
         fields << bills.findField(input->field);
-    for (int row = 0; row < bills.recordCount(); ++row) {
+    const auto [from, to] = rowRange(bills, first, last);
+    for (int row = from; row < to; ++row) {
         // One finding a field, even when it is read two ways.
         QList<int> reported;
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -290,7 +298,7 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
     return findings;
 }
 
-QList<BillFinding> mismatchFindings(const CsvTable &bills)
+QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
 {
     QList<BillFinding> findings;
     const int supplierField = bills.findField(SupplierPayable);
@@ -298,7 +306,8 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills)
     if (supplierField < 0 || payableField < 0)
         return findings;
     const LocaleForms &forms = bills.forms();
-    for (int row = 0; row < bills.recordCount(); ++row) {
+    const auto [from, to] = rowRange(bills, first, last);
+    for (int row = from; row < to; ++row) {
         const QString supplier = bills.storedText(row, supplierField);
         if (supplier.isEmpty())
             continue;
@@ -334,11 +343,11 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills)
     return findings;
 }
 
-QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts)
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts, int first, int last)
 {
-    QList<BillFinding> findings = inputFindings(bills);
-    findings += staleFindings(bills, discounts);
-    findings += mismatchFindings(bills);
+    QList<BillFinding> findings = inputFindings(bills, first, last);
+    findings += staleFindings(bills, discounts, first, last);
+    findings += mismatchFindings(bills, first, last);
     std::stable_sort(findings.begin(), findings.end(),
         [](const BillFinding &a, const BillFinding &b) { return a.record < b.record; });
     return findings;

@@ -35,7 +35,8 @@ QString kindName(BillFinding::Kind kind);
 // The texts the calculation would read that do not convert, and the empty
 // ones it cannot do without, by bill in table order, one finding a field. A
 // text that the next bill's run reads is reported on the bill that holds it.
-QList<BillFinding> inputFindings(const CsvTable &bills);
+// Records first to last only (last 0: to the last bill).
+QList<BillFinding> inputFindings(const CsvTable &bills, int first = 1, int last = 0);
 
 // The bills from the second on that a run would change now, computed on a
 // copy of both tables from the bill before as stored: one finding a bill,
@@ -46,11 +47,13 @@ QList<BillFinding> inputFindings(const CsvTable &bills);
 QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first = 2, int last = 0);
 
 // The bills whose "Szolgáltató szerint fizetendő" has a value that differs
-// from "Fizetendő"; none when the file has no such column.
-QList<BillFinding> mismatchFindings(const CsvTable &bills);
+// from "Fizetendő"; none when the file has no such column. Records first to
+// last only (last 0: to the last bill).
+QList<BillFinding> mismatchFindings(const CsvTable &bills, int first = 1, int last = 0);
 
 // All of the above, by record number; within a bill inputs first, then
 // staleness, then the supplier's figure. Neither table is changed or moved.
-QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts);
+// Records first to last only (last 0: to the last bill).
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts, int first = 1, int last = 0);
 
 } // namespace BillCheck

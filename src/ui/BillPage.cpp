@@ -1,6 +1,7 @@
 #include "ui/BillPage.h"
 
 #include "data/BillFields.h"
+#include "editing/BillMarks.h"
 #include "editing/BillWorkspace.h"
 #include "ui/AnchoredPanel.h"
 #include "ui/BillGridColumns.h"
@@ -45,7 +46,9 @@ BillPage::BillPage(Tmainfrm &window)
     , m_workspace(window.workspace())
     , m_model(new CsvTableModel(
           m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this))
+    , m_marks(new BillMarks(m_workspace.CsvData1(), m_workspace.CSVData2(), this))
 {
+    m_model->setMarks(m_marks);
 }
 
 void BillPage::build()

@@ -2,10 +2,13 @@
 
 #include "data/BillFields.h"
 #include "data/ErrorLog.h"
+#include "editing/BillMarks.h"
 #include "ui/ReadableColours.h"
 #include "ui/UiGuard.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QPalette>
 #include <QTimer>
 
 const QColor CsvTableModel::kProtected(255, 255, 128);
@@ -171,6 +174,11 @@ QVariant CsvTableModel::data(const QModelIndex &index, int role) const
             else if (column.cell == GridColumn::Cell::Protected)
                 result = QColor(Qt::black);
             break;
+        case FindingRole:
+        case Qt::AccessibleDescriptionRole:
+            if (m_marks && field >= 0)
+                result = m_marks->cellFinding(index.row(), field);
+            break;
         case Qt::FontRole:
             if (column.redBold) {
                 QFont font;
@@ -210,9 +218,40 @@ QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int
             return int(Qt::AlignCenter);
         return {};
     }
-    if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
-        return indicator(section);
-    return {};
+    if (section < 0 || section >= rowCount())
+        return {};
+    const QString stale = m_marks ? m_marks->staleFinding(section) : QString();
+    switch (role) {
+    case Qt::DisplayRole:
+        return stale.isEmpty() ? indicator(section) : indicator(section) + kStaleMark;
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        return stale.isEmpty() ? QVariant() : QVariant(stale);
+    case Qt::ForegroundRole:
+        if (stale.isEmpty())
+            return {};
+        return ReadableColours::on(QColor(Qt::red), QApplication::palette().color(QPalette::Button));
+    default:
+        return {};
+    }
+}
+
+void CsvTableModel::setMarks(const BillMarks *marks)
+{
+    if (m_marks)
+        disconnect(m_marks, nullptr, this, nullptr);
+    m_marks = marks;
+    if (!m_marks)
+        return;
+    connect(m_marks, &BillMarks::rowsChanged, this, [this](int first, int last) {
+        const int rows = rowCount();
+        first = std::max(first, 0);
+        last = std::min(last, rows - 1);
+        if (first > last || columnCount() == 0)
+            return;
+        Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1), {FindingRole});
+        Q_EMIT headerDataChanged(Qt::Vertical, first, last);
+    });
 }
 
 Qt::ItemFlags CsvTableModel::flags(const QModelIndex &index) const

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+class BillMarks;
 class ErrorLog;
 
 // The data-bound grid's model over a CsvTable: one row per stored record,
@@ -34,6 +35,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The explanation of a cell's finding, empty when it has none; the
+    // grid frames such a cell in red.
+    static constexpr int FindingRole = Qt::UserRole + 1;
+    // A stale bill's row header shows this after its record indicator.
+    static inline const QString kStaleMark = QStringLiteral("!");
+
+    // The check's findings to show, for the bill grid; none by default.
+    void setMarks(const BillMarks *marks);
 
     // The record indicator of a row: "▶" current, "✎" editing, "✱" inserting.
     QString indicator(int row) const;
@@ -67,4 +77,5 @@ private:
     bool m_settlePending = false;
     int m_shownCurrent = -1;
     bool m_storeDecidesRow = false;
+    const BillMarks *m_marks = nullptr;
 };

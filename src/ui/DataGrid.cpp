@@ -5,6 +5,7 @@
 #include "ui/CsvTableModel.h"
 #include "ui/GridAccessible.h"
 #include "ui/PlainHint.h"
+#include "ui/ReadableColours.h"
 #include "ui/UiGuard.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QVariant check = index.data(Qt::CheckStateRole);
         if (!check.isValid()) {
             QStyledItemDelegate::paint(painter, option, index);
+            paintFindingFrame(painter, option, index);
             return;
         }
         // The cell without its check box, then the box in the middle.
@@ -68,7 +70,27 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             break;
         }
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+        paintFindingFrame(painter, option, index);
     });
+}
+
+void DataGridDelegate::paintFindingFrame(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(CsvTableModel::FindingRole).toString().isEmpty())
+        return;
+    // Red that stands out on the cell as painted: its own colour, the
+    // selection's, or the palette's base.
+    QColor behind = option.palette.color(QPalette::Base);
+    if (option.state & QStyle::State_Selected)
+        behind = option.palette.color(QPalette::Highlight);
+    else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
+        behind = background.value<QColor>();
+    painter->save();
+    painter->setPen(QPen(ReadableColours::on(QColor(Qt::red), behind), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 QWidget *DataGridDelegate::createEditor(
@@ -126,7 +148,8 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
     // Row heights and auto-sizing never look at every row of a large file.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("✱")) + 16);
+    verticalHeader()->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("✱") + CsvTableModel::kStaleMark) + 16);
     horizontalHeader()->setResizeContentsPrecision(200);
 
     connect(&m_model, &CsvTableModel::currentRowSettled, this, &DataGrid::followTable);
@@ -134,7 +157,11 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
         [this](const QModelIndex &current) { userMovedTo(current); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) { widenFor(topLeft, bottomRight); });
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            // New marks change no text.
+            if (roles != QList<int>{CsvTableModel::FindingRole})
+                widenFor(topLeft, bottomRight);
+        });
     // A grid made while a file is open fits its columns to it when shown,
     // and starts on its current row.
     fitColumns();
@@ -374,8 +401,17 @@ bool DataGrid::viewportEvent(QEvent *event)
     bool shown = false;
     UiGuard::quietly([&] {
         const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && textOverflows(index)) {
-            QToolTip::showText(help->globalPos(), plainHint(index.data(Qt::DisplayRole).toString(), false), viewport());
+        if (!index.isValid())
+            return;
+        // A finding says what to do about the cell; a cut text shows whole above it.
+        QStringList lines;
+        if (textOverflows(index))
+            lines << index.data(Qt::DisplayRole).toString();
+        const QString finding = index.data(CsvTableModel::FindingRole).toString();
+        if (!lines.isEmpty() || !finding.isEmpty()) {
+            lines << finding;
+            lines.removeAll(QString());
+            QToolTip::showText(help->globalPos(), plainHint(lines.join(u'\n'), !finding.isEmpty()), viewport());
             shown = true;
         }
     });

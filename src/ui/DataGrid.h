@@ -8,8 +8,9 @@ class CsvTableModel;
 class ErrorLog;
 
 // Paints and edits the cells of a data-bound grid: centred check boxes that
-// a click never changes, the pick list of a column that has one, and the
-// closed bills' green kept on the selected cell.
+// a click never changes, the pick list of a column that has one, the
+// closed bills' green kept on the selected cell, and a red frame around a
+// cell the bill check found fault with.
 class DataGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    void paintFindingFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     CsvTableModel &m_model;
 };
 

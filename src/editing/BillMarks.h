@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calc/BillCheck.h"
+#include "data/CsvTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// What the bill grid marks: the check's findings kept per bill and brought
+// up to date after the tables change. An opened file is checked whole; a
+// store looks again only at the bills it can have changed (the stored bill,
+// the one before, whose text the stored bill reads, and the one after, which
+// reads the stored bill), so that a mark costs little beside the store.
+// The work is done once the handler that changed the tables has finished,
+// a slice of bills at a time, so a large file does not freeze the window.
+class BillMarks : public QObject {
+    Q_OBJECT
+
+public:
+    BillMarks(CsvTable &bills, CsvTable &discounts, QObject *parent = nullptr);
+
+    // Rows as a view numbers them (with the new row being inserted, which
+    // has no marks): the finding on a field of a bill, and the staleness of
+    // the bill, each an explanation or empty.
+    QString cellFinding(int viewRow, int field) const;
+    QString staleFinding(int viewRow) const;
+
+    bool isPending() const { return m_dirtyCount > 0; }
+    // Does the pending work at once (tests, benchmarks, and a view that
+    // must show every mark now).
+    void finish();
+    // The time spent bringing the marks up to date since the last call.
+    qint64 takeWorkNanoseconds();
+
+Q_SIGNALS:
+    // The marks of view rows first to last may have changed.
+    void rowsChanged(int first, int last);
+
+private:
+    struct RowMarks {
+        QString stale;
+        QHash<int, QString> cells;
+    };
+
+    void onBills(const TableEvent &event);
+    void markDirty(int first, int last);
+    void markAllDirty();
+    void schedule();
+    void workSlice();
+    void check(int first, int last);
+    int viewRow(int storedRow) const;
+    int storedRow(int viewRow) const;
+
+    CsvTable &m_bills;
+    CsvTable &m_discounts;
+    ObserverHandle m_billObserver;
+    ObserverHandle m_discountObserver;
+    QList<RowMarks> m_rows; // by stored row
+    QList<bool> m_dirty; // by stored row
+    int m_dirtyCount = 0;
+    bool m_scheduled = false;
+    qint64 m_workNanoseconds = 0;
+};
