@@ -8,6 +8,7 @@
 #include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/FileBackups.h"
+#include "editing/BillMarks.h"
 #include "ui/BillGridColumns.h"
 #include "ui/ConsumptionChart.h"
 #include "ui/CsvTableModel.h"
@@ -44,6 +45,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <optional>
 
 using namespace TestSupport;
 namespace F = BillFields;
@@ -82,6 +86,28 @@ QList<BillFiles::Bill> yearBills(int count)
     }
     return bills;
 }
+
+// The application's palette made a dark Fusion desktop's while it lives.
+struct DarkDesktop {
+    QPalette before = QApplication::palette();
+    DarkDesktop()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(35, 35, 35));
+        dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(QPalette::HighlightedText, Qt::black);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+        QApplication::setPalette(dark);
+    }
+    ~DarkDesktop() { QApplication::setPalette(before); }
+};
 
 // A program folder of its own and the window on it.
 struct Window {
@@ -154,6 +180,16 @@ struct Window {
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+    // The bill grid's column titled so.
+    int columnOf(const QString &title) const
+    {
+        QAbstractItemModel *model = grid1()->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        }
+        return -1;
     }
     void clickCell(DataGrid *grid, int row, int column)
     {
@@ -329,26 +365,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, column);
 
-        struct DarkDesktop {
-            QPalette before = QApplication::palette();
-            DarkDesktop()
-            {
-                QPalette dark;
-                dark.setColor(QPalette::Window, QColor(53, 53, 53));
-                dark.setColor(QPalette::WindowText, Qt::white);
-                dark.setColor(QPalette::Base, QColor(35, 35, 35));
-                dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-                dark.setColor(QPalette::Text, Qt::white);
-                dark.setColor(QPalette::Button, QColor(53, 53, 53));
-                dark.setColor(QPalette::ButtonText, Qt::white);
-                dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-                dark.setColor(QPalette::HighlightedText, Qt::black);
-                dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-                dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-                QApplication::setPalette(dark);
-            }
-            ~DarkDesktop() { QApplication::setPalette(before); }
-        } dark;
+        DarkDesktop dark;
         QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
 
         Window w;
@@ -392,6 +409,77 @@ private Q_SLOTS:
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             best = std::max(best, ReadableColours::contrast(QColor(it.key()), QColor(background)));
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(best).arg(QColor(background).name())));
+    }
+
+    void findingsAreMarkedInTheGrid_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light desktop") << false;
+        QTest::newRow("dark desktop") << true;
+    }
+
+    // What the bill check finds shows on the grid as the user works: a red
+    // frame that stands out on the cell and a tooltip on a text the
+    // calculation cannot read, "!" and a tooltip at a stale bill's row
+    // header; each goes once the bill is mended or computed.
+    void findingsAreMarkedInTheGrid()
+    {
+        QFETCH(bool, dark);
+        std::optional<DarkDesktop> desktop;
+        if (dark)
+            desktop.emplace();
+        Window w;
+        QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
+        QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
+        w.start();
+        DataGrid *grid = w.grid1();
+        QAbstractItemModel *model = grid->model();
+        auto *marks = w.frm->findChild<BillMarks *>();
+        QVERIFY(marks);
+        QTRY_VERIFY(!marks->isPending());
+
+        // The sample's bills after the first are not computed yet.
+        QCOMPARE(model->headerData(1, Qt::Vertical).toString(), CsvTableModel::kStaleMark);
+        QVERIFY(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString().contains(u"nincs kiszámolva"));
+        w.clickCell(grid, 1, 0);
+        w.action(QStringLiteral("calculateone"))->trigger();
+        QTRY_COMPARE(model->headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+        QCOMPARE(model->headerData(1, Qt::Vertical, Qt::ToolTipRole), QVariant());
+
+        const int column = w.columnOf(F::AtalanyMennyiseg);
+        QVERIFY(column >= 0);
+        w.typeIntoCell(grid, 3, column, QStringLiteral("sok"));
+        w.clickCell(grid, 5, 0);
+        const QModelIndex cell = model->index(3, column);
+        QTRY_VERIFY(!cell.data(CsvTableModel::FindingRole).toString().isEmpty());
+        const QString finding = cell.data(CsvTableModel::FindingRole).toString();
+        QVERIFY2(finding.contains(QStringLiteral("„sok”")) && finding.contains(QStringLiteral("tizedesvesszővel")),
+            qPrintable(finding));
+        QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), finding);
+
+        // The tooltip says it as it stands.
+        grid->scrollTo(cell);
+        QCoreApplication::processEvents();
+        const QRect rect = grid->visualRect(cell);
+        QHelpEvent help(QEvent::ToolTip, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        QVERIFY2(QToolTip::text().contains(finding.toHtmlEscaped()), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+
+        // The frame: the cell's edge differs from its inside, and stands out
+        // three times against it, the contrast asked of a control's outline.
+        const QImage image = grid->viewport()->grab(rect).toImage();
+        const QColor inside = image.pixelColor(4, image.height() / 2);
+        const QColor edge = image.pixelColor(1, image.height() / 2);
+        QVERIFY2(ReadableColours::contrast(edge, inside) >= 3,
+            qPrintable(QStringLiteral("%1 on %2").arg(edge.name(), inside.name())));
+        QVERIFY(edge.red() > edge.green() && edge.red() > edge.blue());
+        const QImage unmarked = grid->viewport()->grab(grid->visualRect(model->index(4, column))).toImage();
+        QCOMPARE(unmarked.pixelColor(1, unmarked.height() / 2), unmarked.pixelColor(4, unmarked.height() / 2));
+
+        w.typeIntoCell(grid, 3, column, QStringLiteral("150"));
+        w.clickCell(grid, 5, 0);
+        QTRY_COMPARE(cell.data(CsvTableModel::FindingRole).toString(), QString());
     }
 
     void firstStartInAnEmptyFolder()
