@@ -294,7 +294,9 @@ def main():
 
     def stores():
         found = gbench("^WindowStore(AndChart)?$", ["--benchmark_min_time=0.5"], ["--bills", files[small]])
-        return {b["name"]: b["real_time"] / 1e3 for b in found}  # milliseconds to seconds
+        times = {b["name"]: b["real_time"] / 1e3 for b in found}  # milliseconds to seconds
+        times["marks"] = next(b["marks_s"] for b in found if b["name"] == "WindowStore")
+        return times
 
     print("timing one store in the window...", file=sys.stderr)
     got = alternate({"store": stores, "resave": resave(resave_file)}, args.runs)
@@ -306,6 +308,11 @@ def main():
                  "%s bills: %s" % ("{:,}".format(small), seconds(t_store)),
                  "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "at most 2x",
                  t_store / t_small_resave, t_store / t_small_resave <= 2, "x"))
+    t_marks = median([r["marks"] for r in got["store"]])
+    rows.append(("the grid's marks brought up to date after that store (the stored bill and its neighbours "
+                 "checked again), %s bills: %s" % ("{:,}".format(small), seconds(t_marks)),
+                 "the store with the bills' tab in front: %s" % seconds(t_store_grid), "at most 0.1x",
+                 t_marks / t_store_grid, t_marks / t_store_grid <= 0.1, "x"))
     extra_rows.append(("the same store with the bills' tab left in front (the chart is redrawn when its tab is "
                        "next shown): %s" % seconds(t_store_grid),
                        "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "-",
@@ -318,9 +325,10 @@ def main():
     rows.append(("opening the %s-bill file in the window and scrolling the grid from the first to the last "
                  "row" % "{:,}".format(large),
                  "-", "no per-row widgets",
-                 "open %s, %d frames in %s (%.1f ms a frame), last row shown: %d of %d; widgets: %d before "
+                 "open %s, every bill checked for the grid's marks in %s (a slice at a time after opening), "
+                 "%d frames in %s (%.1f ms a frame), last row shown: %d of %d; widgets: %d before "
                  "scrolling, %d after, %d with %s bills" % (
-                     seconds(scroll["open_s"]), scroll["frames"], seconds(scroll["scroll_s"]),
+                     seconds(scroll["open_s"]), seconds(scroll["marks_s"]), scroll["frames"], seconds(scroll["scroll_s"]),
                      1e3 * scroll["scroll_s"] / scroll["frames"], scroll["last_row_shown"] + 1, scroll["rows"],
                      scroll["widgets_before"], scroll["widgets_after"], widgets_small, "{:,}".format(small)),
                  no_row_widgets, None))
@@ -360,7 +368,7 @@ def main():
         args.runs, load_before, load_after))
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    if len(rows) != 7 or not any(True for part in parts):
+    if len(rows) != 8 or not any(True for part in parts):
         sys.exit("Error: the table is not whole")
 
 

@@ -8,6 +8,7 @@
 #include "data/BillFields.h"
 #include "data/CsvFormat.h"
 #include "data/CsvTable.h"
+#include "editing/BillMarks.h"
 #include "editing/ChartBuilder.h"
 #include "editing/UserPrompts.h"
 #include "ui/DataGrid.h"
@@ -195,15 +196,26 @@ void WindowStore(benchmark::State &state, bool chart)
         state.SkipWithError("no bills, or no note column");
         return;
     }
+    auto *marks = frm.findChild<BillMarks *>();
+    if (marks == nullptr) {
+        state.SkipWithError("the grid has no marks");
+        return;
+    }
     window.click(0, column);
     Window::settle();
+    marks->finish();
+    marks->takeWorkNanoseconds();
     int round = 0;
+    qint64 marksWork = 0;
     for (auto _ : state) {
         const int row = round % 2;
         const QString text = QStringLiteral("Mérés %1, \"idézet\"").arg(round++);
         model->setData(model->index(row, column), text, Qt::EditRole);
         window.click(1 - row, column);
         Window::settle();
+        // The marks' work for this store, done now if the zero timers left any.
+        marks->finish();
+        marksWork += marks->takeWorkNanoseconds();
         if (chart) {
             frm.PageControl1->setCurrentWidget(frm.TabSheet2);
             Window::settle();
@@ -218,6 +230,8 @@ void WindowStore(benchmark::State &state, bool chart)
         == false)
         state.SkipWithError("the store did not reach the table");
     state.counters["bills"] = model->rowCount();
+    // Seconds a store, of the store's time above.
+    state.counters["marks_s"] = benchmark::Counter(marksWork / 1e9, benchmark::Counter::kAvgIterations);
 }
 
 // The window opened on the large file, then its grid scrolled from the
@@ -231,6 +245,15 @@ void WindowOpenAndScroll(benchmark::State &state)
         timer.start();
         Window window(freshCopy(g_files.big, QStringLiteral("big.csv")));
         const double opened = timer.nsecsElapsed() / 1e9;
+        // The check of every bill for the grid's marks, done a slice at a
+        // time after the window has opened.
+        auto *marks = window.frm->findChild<BillMarks *>();
+        if (marks == nullptr) {
+            state.SkipWithError("the grid has no marks");
+            return;
+        }
+        marks->finish();
+        state.counters["marks_s"] = marks->takeWorkNanoseconds() / 1e9;
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
         DataGrid *grid = window.grid();
         QScrollBar *bar = grid->verticalScrollBar();
