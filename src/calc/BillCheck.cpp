@@ -115,13 +115,16 @@ QString missingText(const CalculationInput &input)
                           "számlája szerinti maradékot).");
 }
 
-// Which bills are closed and which are settlement bills, read once.
+// Which bills are closed and which are settlement bills, read once for the
+// rows from..to (end excluded) and the row after them.
 struct BillStates {
-    explicit BillStates(const CsvTable &bills)
+    BillStates(const CsvTable &bills, int from, int to)
+        : from(from)
+        , count(bills.recordCount())
     {
         const int closedField = bills.findField(F::Lezart);
         const int statusField = bills.findField(F::Statusz);
-        for (int row = 0; row < bills.recordCount(); ++row) {
+        for (int row = from; row <= to && row < count; ++row) {
             closed << (closedField >= 0 && F::isSet(bills.storedText(row, closedField)));
             settlement << (statusField >= 0 && bills.storedText(row, statusField) == F::Settlement);
         }
@@ -131,17 +134,20 @@ struct BillStates {
     // computed, so it is read only as the bill before an open one.
     bool isRead(const CalculationInput &input, int row) const
     {
+        const int at = row - from;
         switch (input.source) {
         case Source::ThisBill:
-            return !closed.at(row) && !(settlement.at(row) && input.skippedOnSettlement);
+            return !closed.at(at) && !(settlement.at(at) && input.skippedOnSettlement);
         case Source::FirstBill:
-            return row == 0 && !closed.at(row);
+            return row == 0 && !closed.at(at);
         case Source::BillBefore:
-            return row + 1 < closed.size() && !closed.at(row + 1);
+            return row + 1 < count && !closed.at(at + 1);
         }
         return false;
     }
 
+    int from;
+    int count;
     QList<bool> closed;
     QList<bool> settlement;
 };
@@ -199,11 +205,11 @@ QList<BillFinding> inputFindings(const CsvTable &bills, int first, int last)
 {
     QList<BillFinding> findings;
     const LocaleForms &forms = bills.forms();
-    const BillStates states(bills);
+    const auto [from, to] = rowRange(bills, first, last);
+    const BillStates states(bills, from, to);
     QList<int> fields;
     for (const CalculationInput *input : inputsInOrder())
         fields << bills.findField(input->field);
-    const auto [from, to] = rowRange(bills, first, last);
     for (int row = from; row < to; ++row) {
         // One finding a field, even when it is read two ways.
         QList<int> reported;
@@ -233,31 +239,48 @@ QList<BillFinding> inputFindings(const CsvTable &bills, int first, int last)
 
 QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first, int last)
 {
-    QList<BillFinding> findings;
-    const int count = bills.recordCount();
-    first = std::max(first, 2);
-    last = last <= 0 ? count : std::min(last, count);
-    if (!bills.isOpen() || first > last)
-        return findings;
-    CsvTable copy(bills.name(), bills.forms());
-    copy.openCopy(bills);
-    CsvTable discountCopy(discounts.name(), discounts.forms());
-    if (discounts.isOpen())
-        discountCopy.openCopy(discounts);
+    if (!bills.isOpen())
+        return {};
+    return StaleCheck(bills, discounts).findings(first, last);
+}
+
+StaleCheck::StaleCheck(const CsvTable &bills, const CsvTable &discounts)
+    : m_bills(bills)
+    , m_copy(std::make_unique<CsvTable>(bills.name(), bills.forms()))
+    , m_discountCopy(std::make_unique<CsvTable>(discounts.name(), discounts.forms()))
     // The run's own lines: a bill it cannot compute is reported by what it reads.
-    ErrorLog runLog(bills.forms());
+    , m_runLog(std::make_unique<ErrorLog>(bills.forms()))
+    , m_lowestDone(bills.recordCount() + 1)
+{
+    m_copy->openCopy(bills);
+    if (discounts.isOpen())
+        m_discountCopy->openCopy(discounts);
     // Inputs are the user's; "Alapdíj" is only defaulted by the run.
-    QList<bool> computedField(copy.fieldCount());
-    for (int field = 0; field < copy.fieldCount(); ++field)
-        computedField[field] = !CalculationInputs::find(copy.fieldNames().at(field), Source::ThisBill);
+    m_computedField.resize(m_copy->fieldCount());
+    for (int field = 0; field < m_copy->fieldCount(); ++field)
+        m_computedField[field] = !CalculationInputs::find(m_copy->fieldNames().at(field), Source::ThisBill);
+}
+
+StaleCheck::~StaleCheck() = default;
+
+QList<BillFinding> StaleCheck::findings(int first, int last)
+{
+    QList<BillFinding> findings;
+    const CsvTable &bills = m_bills;
+    CsvTable &copy = *m_copy;
+    first = std::max(first, 2);
+    last = last <= 0 ? m_lowestDone - 1 : std::min(last, m_lowestDone - 1);
+    if (first > last)
+        return findings;
+    m_lowestDone = first;
 
     // From the last bill back, so that each run reads the bill before it as
     // stored in the file: no earlier bill has been computed on the copy yet.
     for (int record = last; record >= first; --record) {
-        const bool computed = runLog.guard([&] { copy.setRecordNumber(record); })
-            && calculateoneClick(copy, discountCopy, runLog, record);
+        const bool computed = m_runLog->guard([&] { copy.setRecordNumber(record); })
+            && calculateoneClick(copy, *m_discountCopy, *m_runLog, record);
         if (!computed) {
-            runLog.guard([&] {
+            m_runLog->guard([&] {
                 if (copy.state() == CsvTable::State::Edit)
                     copy.cancel();
             });
@@ -268,7 +291,7 @@ QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discount
         QString after;
         bool neverComputed = true;
         for (int field = 0; field < copy.fieldCount(); ++field) {
-            if (!computedField.at(field))
+            if (!m_computedField.at(field))
                 continue;
             const QString stored = bills.storedText(record - 1, field);
             const QString now = copy.storedText(record - 1, field);

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CsvTable;
+class ErrorLog;
 
 // What a check of the bill file found on one bill: a field the calculation
 // cannot read or does without, a bill whose computed figures are out of date,
@@ -45,6 +48,28 @@ QList<BillFinding> inputFindings(const CsvTable &bills, int first = 1, int last 
 // to last are looked at (last 0: to the last bill), so that after a store a
 // view can look again at just the stored bill and the one after it.
 QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first = 2, int last = 0);
+
+// The same, a stretch of bills at a time on one copy of both tables, for a
+// check of a large file in slices: each stretch must lie before every
+// stretch asked for earlier, because the copy keeps what was computed on it,
+// and the tables must not change in between.
+class StaleCheck {
+public:
+    StaleCheck(const CsvTable &bills, const CsvTable &discounts);
+    ~StaleCheck();
+    StaleCheck(const StaleCheck &) = delete;
+    StaleCheck &operator=(const StaleCheck &) = delete;
+
+    QList<BillFinding> findings(int first, int last);
+
+private:
+    const CsvTable &m_bills;
+    std::unique_ptr<CsvTable> m_copy;
+    std::unique_ptr<CsvTable> m_discountCopy;
+    std::unique_ptr<ErrorLog> m_runLog;
+    QList<bool> m_computedField;
+    int m_lowestDone = 0;
+};
 
 // The bills whose "Szolgáltató szerint fizetendő" has a value that differs
 // from "Fizetendő"; none when the file has no such column. Records first to

@@ -67,6 +67,7 @@ void BillMarks::onBills(const TableEvent &event)
 
 void BillMarks::markAllDirty()
 {
+    m_staleCheck.reset();
     const int count = m_bills.isOpen() ? m_bills.recordCount() : 0;
     // Views repaint every row after a reset, so a new file's rows start
     // without marks until their check is done.
@@ -79,6 +80,7 @@ void BillMarks::markAllDirty()
 
 void BillMarks::markDirty(int first, int last)
 {
+    m_staleCheck.reset();
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(m_dirty.size()) - 1);
     for (int row = first; row <= last; ++row) {
@@ -117,20 +119,21 @@ void BillMarks::workSlice()
 {
     QElapsedTimer timer;
     timer.start();
+    // From the last dirty bill back: the staleness check's copy of the
+    // tables then serves every slice until the tables change.
     int budget = kSliceRows;
-    int row = 0;
-    const int count = static_cast<int>(m_dirty.size());
+    int row = static_cast<int>(m_dirty.size()) - 1;
     while (budget > 0 && m_dirtyCount > 0) {
-        while (row < count && !m_dirty.at(row))
-            ++row;
-        if (row >= count)
+        while (row >= 0 && !m_dirty.at(row))
+            --row;
+        if (row < 0)
             break;
-        int end = row;
-        while (end + 1 < count && m_dirty.at(end + 1) && end + 1 - row < budget)
-            ++end;
-        check(row, end);
-        budget -= end - row + 1;
-        row = end + 1;
+        int start = row;
+        while (start > 0 && m_dirty.at(start - 1) && row - start + 1 < budget)
+            --start;
+        check(start, row);
+        budget -= row - start + 1;
+        row = start - 1;
     }
     m_workNanoseconds += timer.nsecsElapsed();
 }
@@ -144,7 +147,11 @@ void BillMarks::check(int first, int last)
     }
     QList<BillFinding> findings;
     try {
-        findings = BillCheck::check(m_bills, m_discounts, first + 1, last + 1);
+        if (!m_staleCheck)
+            m_staleCheck = std::make_unique<BillCheck::StaleCheck>(m_bills, m_discounts);
+        findings = BillCheck::inputFindings(m_bills, first + 1, last + 1);
+        findings += m_staleCheck->findings(first + 1, last + 1);
+        findings += BillCheck::mismatchFindings(m_bills, first + 1, last + 1);
     } catch (const AppError &) {
         // A table that cannot be read now has no marks; its errors are
         // reported where it is used.

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // What the bill grid marks: the check's findings kept per bill and brought
 // up to date after the tables change. An opened file is checked whole; a
 // store looks again only at the bills it can have changed (the stored bill,
@@ -57,6 +59,8 @@ private:
     CsvTable &m_discounts;
     ObserverHandle m_billObserver;
     ObserverHandle m_discountObserver;
+    // One copy of the tables for the slices of a check, until they change.
+    std::unique_ptr<BillCheck::StaleCheck> m_staleCheck;
     QList<RowMarks> m_rows; // by stored row
     QList<bool> m_dirty; // by stored row
     int m_dirtyCount = 0;

@@ -46,13 +46,15 @@ BillPage::BillPage(Tmainfrm &window)
     , m_workspace(window.workspace())
     , m_model(new CsvTableModel(
           m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this))
-    , m_marks(new BillMarks(m_workspace.CsvData1(), m_workspace.CSVData2(), this))
 {
-    m_model->setMarks(m_marks);
 }
 
 void BillPage::build()
 {
+    // Checked once the grid is first shown: a start on another tab does
+    // not wait for the check of every bill.
+    m_marks = new BillMarks(m_workspace.CsvData1(), m_workspace.CSVData2(), this);
+    m_model->setMarks(m_marks);
     auto *panel = new AnchoredPanel(QSize(1198, 365));
     fill(panel);
     RecordNavigator *navigator1 = new RecordNavigator;

@@ -23,5 +23,5 @@ private:
     Tmainfrm &m_window;
     BillWorkspace &m_workspace;
     CsvTableModel *m_model;
-    BillMarks *m_marks;
+    BillMarks *m_marks = nullptr;
 };
