@@ -208,6 +208,12 @@ private Q_SLOTS:
         }
         QCOMPARE(places(BillCheck::staleFindings(f.bills, f.discounts, 3)),
             stale.filter(QRegularExpression(QStringLiteral("^3 "))));
+        // So does one copy asked a bill at a time from the last back.
+        BillCheck::StaleCheck slices(f.bills, f.discounts);
+        QStringList sliced;
+        for (int r = 3; r >= 1; --r)
+            sliced = places(slices.findings(r, r)) + sliced;
+        QCOMPARE(sliced, stale);
         // Nothing moved, nothing written, nothing said.
         QCOMPARE(f.bills.recordNumber(), 2);
         QCOMPARE(f.bills.state(), CsvTable::State::Browse);
