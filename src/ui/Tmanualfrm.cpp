@@ -257,8 +257,9 @@ void Tmanualfrm::showSupplierRow()
         if (label->buddy() == memo)
             label->move(label->x(), memo->y());
     }
-    for (QToolButton *button : {m_ok, m_cancel})
-        button->move(button->x(), 600 + m_extraHeight);
+    // At the design's places again: fitting moves them by what it widens.
+    m_ok->move(328, 600 + m_extraHeight);
+    m_cancel->move(439, 600 + m_extraHeight);
     fitTexts();
 }
 

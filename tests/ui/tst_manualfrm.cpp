@@ -120,6 +120,7 @@ private Q_SLOTS:
     void textsGetTheRoomTheyNeed();
     void centredEachTimeShown();
     void supplierRow();
+    void supplierRowInAWideFont();
     void showsTheCurrentBill();
     void remarkKeepsItsLineBreaks();
     void okStoresWhatWasTyped_data();
@@ -422,6 +423,36 @@ void TestManualfrm::supplierRow()
     QCOMPARE(f.button(1)->y(), 600);
     QCOMPARE(f.dialog->size(), QSize(560, 654));
     f.click(2);
+}
+
+// Shown again and again in a font that widens the dialog, the row keeps its
+// caption whole and the buttons keep their distance to the right edge.
+void TestManualfrm::supplierRowInAWideFont()
+{
+    QFETCH_GLOBAL(QString, locale);
+    const FontScope wide(16);
+    const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+    DialogFixture f(locale);
+    QVERIFY(TestSupport::writeFile(f.billFile(), BillFiles::content({f.bill(3)}, F::headerNames() << supplier)));
+    f.bills().setFileName(f.billFile());
+    f.bills().open();
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(f.showEditing());
+        QWidget *box = f.control(QStringLiteral("DBEdit36"));
+        QVERIFY(box);
+        QVERIFY(box->geometry().right() < f.dialog->width() - 8);
+        QCOMPARE(box->x(), f.edit(QStringLiteral("DBEdit20"))->x());
+        for (QLabel *label : f.dialog->findChildren<QLabel *>()) {
+            if (label->buddy() == box) {
+                QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(supplier));
+                QVERIFY(label->geometry().right() < box->x());
+            }
+        }
+        QCOMPARE(f.dialog->width() - f.button(2)->geometry().right(), 560 - 542);
+        QCOMPARE(f.button(2)->x() - f.button(1)->x(), 439 - 328);
+        QCOMPARE(f.button(1)->y(), 600 + 28);
+        f.click(2);
+    }
 }
 
 void TestManualfrm::centredEachTimeShown()
