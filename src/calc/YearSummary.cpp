@@ -1,11 +1,13 @@
 #include "calc/YearSummary.h"
 
+#include "calc/BillCheck.h"
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -290,7 +292,7 @@ bool YearColumn::isFigure() const
         || std::holds_alternative<std::optional<double> YearRow::*>(value);
 }
 
-const QList<YearColumn> &yearColumns()
+const QList<YearColumn> &yearColumns(bool supplierColumn)
 {
     static const QList<YearColumn> columns = {
         {QStringLiteral("Kedvezmény éve"), QStringLiteral("Év"), &YearRow::year},
@@ -308,13 +310,26 @@ const QList<YearColumn> &yearColumns()
         {QStringLiteral("Utolsó óraállás dátum"), QStringLiteral("Utolsó óraállás"), &YearRow::lastReading},
         {QStringLiteral("Kedvezmény elfogy"), QStringLiteral("Kifogyás várható napja"), &YearRow::forecast},
     };
-    return columns;
+    // Beside what was paid, the bills the supplier asks another amount for.
+    static const QList<YearColumn> withSupplier = [] {
+        QList<YearColumn> more = columns;
+        const auto paid = std::find_if(more.begin(), more.end(),
+            [](const YearColumn &column) { return column.value == YearColumn::Value(&YearRow::paid); });
+        const qsizetype after = paid - more.begin() + 1;
+        more.insert(
+            after, {QStringLiteral("Eltérő számlák"), QStringLiteral("Eltérő számlák"), &YearRow::mismatchCount});
+        more.insert(after + 1,
+            {QStringLiteral("Eltérések összege"), QStringLiteral("Eltérések összege (szolgáltató − számított)"),
+                &YearRow::mismatchSum});
+        return more;
+    }();
+    return supplierColumn ? withSupplier : columns;
 }
 
-QStringList yearCells(const YearRow &row, const YearForms &forms)
+QStringList yearCells(const YearRow &row, const YearForms &forms, bool supplierColumn)
 {
     QStringList cells;
-    for (const YearColumn &column : yearColumns()) {
+    for (const YearColumn &column : yearColumns(supplierColumn)) {
         cells << std::visit(
             [&](auto field) -> QString {
                 const auto &value = row.*field;
@@ -437,6 +452,21 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
         }
         pending = 0;
         previousReading = *reading;
+    }
+
+    // The bills the check finds differing, counted with their own year.
+    if (reader.field(BillCheck::SupplierPayable) >= 0) {
+        summary.supplierColumn = true;
+        for (YearWork &work : years)
+            work.row.mismatchSum = 0.0;
+        for (const BillFinding &finding : BillCheck::mismatchFindings(bills)) {
+            const int bill = finding.record - 1;
+            YearRow &row = years[yearIndex.value(reader.text(bill, yearField))].row;
+            ++row.mismatchCount;
+            const std::optional<double> asked = reader.number(bill, BillCheck::SupplierPayable, row.problems);
+            const std::optional<double> computed = reader.number(bill, F::Fizetendo, row.problems);
+            accumulate(row.mismatchSum, asked && computed ? std::optional<double>(*asked - *computed) : std::nullopt);
+        }
     }
 
     for (YearWork &work : years) {

@@ -63,6 +63,13 @@ struct YearRow {
     // Over every bill of the year: the remaining allowance is counted down by them all.
     std::optional<double> realDiscounted;
 
+    // With the supplier's column: the year's bills, whatever their status,
+    // whose "Szolgáltató szerint fizetendő" differs from "Fizetendő" as the
+    // bill check finds them, and the sum of their differences (supplier's
+    // minus computed).
+    int mismatchCount = 0;
+    std::optional<double> mismatchSum;
+
     // "Óraállás dátum" of the year's last bill that has one.
     QDate lastReading;
     YearForecast forecast;
@@ -83,6 +90,9 @@ struct YearSummary {
     QList<YearRow> rows;
     // Hungarian; set when there are no rows.
     QString emptyReason;
+    // Whether the bill file has "Szolgáltató szerint fizetendő": only then
+    // do the listings show the mismatches.
+    bool supplierColumn = false;
 
     // The row of the highest year (the last row when years are not numbers).
     const YearRow *newest() const;
@@ -113,7 +123,8 @@ struct YearForms {
     std::function<QString(const QDate &)> date;
 };
 
-// The columns both listings start with, in their order; each lists the
+// The columns both listings start with, in their order, the mismatches
+// among them for a bill file with the supplier's column; each lists the
 // forecast's note and the problems after them in its own way.
-const QList<YearColumn> &yearColumns();
-QStringList yearCells(const YearRow &row, const YearForms &forms);
+const QList<YearColumn> &yearColumns(bool supplierColumn);
+QStringList yearCells(const YearRow &row, const YearForms &forms, bool supplierColumn);

@@ -705,6 +705,35 @@ void CsvTable::commitPendingUpdates()
                       .arg(m_fileName));
 }
 
+void CsvTable::addField(const QString &name)
+{
+    checkActive();
+    if (m_state != State::Browse)
+        throw tableError(QStringLiteral("Cannot add a field while a row is being edited or inserted"));
+    if (name.isEmpty())
+        throw tableError(QStringLiteral("Field needs a name"));
+    if (findField(name) >= 0)
+        throw tableError(QStringLiteral("Duplicate field name \"%1\"").arg(name));
+    notifyRow(TableEvent::Kind::AboutToReset, -1);
+    // Every row becomes cells: a line kept as read no longer has the
+    // table's number of cells.
+    const int fields = fieldCount() + 1;
+    Csv::RowStore rows(fields);
+    rows.reserveRows(recordCount());
+    const Csv::Cell empty{static_cast<quint32>(m_bytes.size()), 0};
+    for (int r = 0; r < recordCount(); ++r) {
+        Csv::Row row = m_rows.copyRow(m_bytes, r);
+        row.push_back(empty);
+        rows.appendCells(row.data());
+    }
+    m_rows = std::move(rows);
+    m_fieldNames.append(name);
+    m_fieldIndex.insert(Csv::fieldNameKey(name), fields - 1);
+    ++m_changeLog;
+    m_unsaved = true;
+    notify(TableEvent::Kind::Opened);
+}
+
 int CsvTable::findField(const QString &name) const
 {
     return m_fieldIndex.value(Csv::fieldNameKey(name), -1);

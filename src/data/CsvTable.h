@@ -179,6 +179,11 @@ public:
 
     // Field list taken from the loaded file.
     const QStringList &fieldNames() const { return m_fieldNames; }
+    // A new last field, holding the empty text in every row, stored as a
+    // change for the next write. Observers are told as of a reopened file,
+    // since a view's columns come from the field list. Refused while a row is
+    // being edited or inserted, and for a name that is empty or already there.
+    void addField(const QString &name);
     int fieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     int findField(const QString &name) const;
     CsvField fieldByName(const QString &name);

@@ -1,5 +1,6 @@
 #include "editing/BillWorkspace.h"
 
+#include "calc/BillCheck.h"
 #include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/ClosedBillLine.h"
@@ -340,4 +341,35 @@ int BillWorkspace::calculateFromHereClick()
     else
         m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
     return computed;
+}
+
+const QString BillWorkspace::kSupplierColumnAdded
+    = QStringLiteral("A számlafájl új oszlopot kapott: „%1”. A rácsban a „Fizetendő” mellett írható be a "
+                     "szolgáltató számlája szerinti összeg.");
+
+bool BillWorkspace::canAddSupplierColumn() const
+{
+    return m_bills.isOpen() && !m_bills.fileName().isEmpty() && m_bills.findField(BillCheck::SupplierPayable) < 0;
+}
+
+bool BillWorkspace::addSupplierColumnClick()
+{
+    bool added = false;
+    m_errorlog.guard([&] {
+        if (!canAddSupplierColumn())
+            return;
+        if (m_bills.state() != CsvTable::State::Browse) {
+            if (m_bills.isModified())
+                m_bills.post();
+            else
+                m_bills.cancel();
+        }
+        const int record = m_bills.recordNumber();
+        m_bills.addField(BillCheck::SupplierPayable);
+        m_bills.writeToFile(m_bills.fileName());
+        added = true;
+        moveToKnownBill(record);
+        m_errorlog.appendMessage(kSupplierColumnAdded.arg(BillCheck::SupplierPayable));
+    });
+    return added;
 }

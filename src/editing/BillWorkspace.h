@@ -110,6 +110,17 @@ public:
     static const QString kComputedCount;
     static const QString kComputedCountStopped;
 
+    // "Szolgáltató szerinti összeg oszlop hozzáadása": the open bill file
+    // gets "Szolgáltató szerint fizetendő" as its last column, empty in every
+    // bill, and is rewritten as after a store, so the supplier's amount can
+    // be typed beside the computed one. A bill being edited or inserted is
+    // stored first, as moving to another bill would store it. With no file
+    // open or the column already there nothing happens. Says so in a message
+    // line and returns whether the file was written with the column.
+    bool addSupplierColumnClick();
+    bool canAddSupplierColumn() const;
+    static const QString kSupplierColumnAdded;
+
     // Rebuilds both point lists from the whole bill table; never throws.
     void refreshchart();
     void MenuItem2Click();

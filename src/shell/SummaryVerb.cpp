@@ -18,22 +18,19 @@ QString plain(const QDate &day)
     return day.toString(Qt::ISODate);
 }
 
-const QStringList &titles()
+QStringList titles(bool supplierColumn)
 {
-    static const QStringList names = [] {
-        QStringList names;
-        for (const YearColumn &column : yearColumns())
-            names << column.plainTitle;
-        return names << QStringLiteral("Előrejelzés") << QStringLiteral("Hibák");
-    }();
-    return names;
+    QStringList names;
+    for (const YearColumn &column : yearColumns(supplierColumn))
+        names << column.plainTitle;
+    return names << QStringLiteral("Előrejelzés") << QStringLiteral("Hibák");
 }
 
-QStringList cells(const YearRow &row)
+QStringList cells(const YearRow &row, bool supplierColumn)
 {
     const YearForms forms{
         [](const std::optional<double> &value) { return plain(value); }, [](const QDate &day) { return plain(day); }};
-    return yearCells(row, forms) << row.forecast.note << row.problems.join(QStringLiteral("; "));
+    return yearCells(row, forms, supplierColumn) << row.forecast.note << row.problems.join(QStringLiteral("; "));
 }
 
 // A tab or line break inside a text would split a line of the tab-separated form.
@@ -86,14 +83,14 @@ int runSummary(const QStringList &args, CliContext &context)
     if (session.startUp(discountFile, positional.first())) {
         const YearSummary summary = YearSummary::compute(workspace.CsvData1(), workspace.CSVData2());
         if (csv) {
-            QByteArray out = csvLine(titles());
+            QByteArray out = csvLine(titles(summary.supplierColumn));
             for (const YearRow &row : summary.rows)
-                out += csvLine(cells(row));
+                out += csvLine(cells(row, summary.supplierColumn));
             context.out << QString::fromUtf8(out);
         } else {
-            context.out << tabLine(titles());
+            context.out << tabLine(titles(summary.supplierColumn));
             for (const YearRow &row : summary.rows)
-                context.out << tabLine(cells(row));
+                context.out << tabLine(cells(row, summary.supplierColumn));
         }
         if (summary.rows.isEmpty())
             context.err << summary.emptyReason << '\n';

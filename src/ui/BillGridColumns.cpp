@@ -1,5 +1,6 @@
 #include "ui/BillGridColumns.h"
 
+#include "calc/BillCheck.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
 
@@ -53,6 +54,23 @@ const QList<GridColumn> &all()
     return columns;
 }
 
+const QList<GridColumn> &shown()
+{
+    static const QList<GridColumn> columns = [] {
+        QList<GridColumn> columns = all();
+        GridColumn supplier{BillCheck::SupplierPayable, BillCheck::SupplierPayable, 170, GridColumn::Cell::Editable};
+        supplier.whenPresent = true;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).field == BillFields::Fizetendo) {
+                columns.insert(c + 1, supplier);
+                break;
+            }
+        }
+        return columns;
+    }();
+    return columns;
+}
+
 const QStringList &statusEntries()
 {
     static const QStringList entries
@@ -66,9 +84,13 @@ void ResolvedColumns::resolve(const CsvTable &table)
 {
     clear();
     if (m_hasFixed) {
-        m_columns = m_fixed;
-        for (const GridColumn &column : m_fixed)
-            m_fields.append(table.findField(column.field));
+        for (const GridColumn &column : m_fixed) {
+            const int field = table.findField(column.field);
+            if (field < 0 && column.whenPresent)
+                continue;
+            m_columns.append(column);
+            m_fields.append(field);
+        }
         m_closedField = table.findField(BillFields::Lezart);
         return;
     }

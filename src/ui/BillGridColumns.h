@@ -17,18 +17,24 @@ struct GridColumn {
     bool checkBox = false;
     bool pickList = false;
     bool redBold = false;
+    // Shown only when the file has the field: a column a household may add.
+    bool whenPresent = false;
 };
 
 namespace BillGridColumns {
 
 const QList<GridColumn> &all();
+// What the bill grid shows: all(), with "Szolgáltató szerint fizetendő"
+// right after "Fizetendő", where the two can be compared, when the file has it.
+const QList<GridColumn> &shown();
 // The entries of the "Státusz" pick list, in order.
 const QStringList &statusEntries();
 
 } // namespace BillGridColumns
 
 // The columns a grid shows for an open table, each with its field's index
-// (-1 where the file has no such field). Without a fixed list, every field
+// (-1 where the file has no such field; a column shown only when present is
+// then left out). Without a fixed list, every field
 // of the file is an editable column in file order, as the discount grid has.
 class ResolvedColumns {
 public:

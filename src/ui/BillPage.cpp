@@ -30,14 +30,6 @@ QFont labelFont()
     return font;
 }
 
-QList<int> startingWidths()
-{
-    QList<int> widths;
-    for (const GridColumn &column : BillGridColumns::all())
-        widths.append(column.width);
-    return widths;
-}
-
 } // namespace
 
 BillPage::BillPage(Tmainfrm &window)
@@ -45,7 +37,7 @@ BillPage::BillPage(Tmainfrm &window)
     , m_window(window)
     , m_workspace(window.workspace())
     , m_model(new CsvTableModel(
-          m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::all()), this))
+          m_workspace.CsvData1(), m_workspace.errorlog(), ResolvedColumns(BillGridColumns::shown()), this))
 {
 }
 
@@ -113,7 +105,6 @@ void BillPage::build()
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setAccessibleName(QStringLiteral("Számlák"));
     grid1->setAccessibleDescription(grid1->objectName());
-    grid1->setStartingWidths(startingWidths());
     panel->place(grid1, QRect(8, 40, 1182, 317), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     Tmainfrm *window = &m_window;
     connect(grid1, &DataGrid::cellClicked, window, &Tmainfrm::grid1CellClick);

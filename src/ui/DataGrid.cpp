@@ -173,12 +173,6 @@ void DataGrid::tell(void (DataGrid::*signal)())
     UiGuard::toErrorLog(m_errorlog, [&] { (this->*signal)(); });
 }
 
-void DataGrid::setStartingWidths(const QList<int> &widths)
-{
-    m_startingWidths = widths;
-    fitColumns();
-}
-
 void DataGrid::fitColumns()
 {
     // Measuring the sample rows' texts is the costly part of opening a file
@@ -187,7 +181,7 @@ void DataGrid::fitColumns()
     m_fitPending = !isVisible();
     UiGuard::quietly([this] {
         for (int c = 0; c < m_model.columnCount(); ++c) {
-            const int start = c < m_startingWidths.size() ? m_startingWidths.at(c) : 64;
+            const int start = m_model.columns().at(c).width;
             setColumnWidth(c, start);
             if (m_fitPending)
                 continue;

@@ -44,9 +44,8 @@ public:
 
     CsvTableModel &tableModel() const { return m_model; }
 
-    // Starting widths, then fitted to the titles and a bounded sample of rows;
-    // a grid out of sight fits them when it is shown.
-    void setStartingWidths(const QList<int> &widths);
+    // The columns' own starting widths, then fitted to the titles and a
+    // bounded sample of rows; a grid out of sight fits them when it is shown.
     void fitColumns();
 
     // Whether a cell's text is wider than its column, so the hint shows it.
@@ -90,7 +89,6 @@ private:
     CsvTableModel &m_model;
     BillWorkspace &m_workspace;
     ErrorLog &m_errorlog;
-    QList<int> m_startingWidths;
     bool m_userMoving = false;
     // Where the user's click or key moved the view, for the table to follow
     // once the view has finished handling it.

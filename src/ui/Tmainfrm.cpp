@@ -26,10 +26,13 @@
 
 namespace {
 
-QAction *menuAction(QMenu *menu, const QString &name, const QString &caption)
+QAction *menuAction(QMenu *menu, const QString &name, const QString &caption, const QString &tip = QString())
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
+    // The caption is the tooltip unless the item says more about itself.
+    if (!tip.isEmpty())
+        action->setToolTip(tip);
     return action;
 }
 
@@ -104,6 +107,20 @@ const QStringList &Tmainfrm::usageGuide()
     };
     return lines;
 }
+
+const QString Tmainfrm::kCalculateFromHereTip
+    = QStringLiteral("Kiszámolja a kijelölt számlát, majd sorban az utána következőket az utolsóig, mintha "
+                     "egyenként számoltatná ki őket. Az első számlánál, amely nem számolható ki vagy nem menthető "
+                     "(például lezárt), megáll, és kiírja, hány számlát számolt ki.");
+const QString Tmainfrm::kAddSupplierTip
+    = QStringLiteral("Új oszlopot ad a számlafájlhoz: „Szolgáltató szerint fizetendő”. A rácsban a „Fizetendő” "
+                     "mellett jelenik meg; ide írja be, mennyit kér a szolgáltató számlája. Ha a kettő eltér, az "
+                     "ellenőrzés és az összesítő jelzi. A meglévő oszlopok nem változnak. Nem választható, "
+                     "ha a fájlban már van ilyen oszlop, vagy nincs megnyitott számlafájl.");
+const QString Tmainfrm::kRestoreTip
+    = QStringLiteral("A számlafájl korábbi, dátummal mentett másolatai közül választhat, a legújabb elöl, "
+                     "mindegyiknél a számlák számával és időszakával. A mostani tartalom előbb maga is másolatként "
+                     "megmarad, aztán a választott másolat kerül a helyére, és a fájl újra megnyílik.");
 
 Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent)
@@ -231,11 +248,13 @@ void Tmainfrm::buildMenus()
 {
     szamlamenu = new QMenu(this);
     szamlamenu->setObjectName(QStringLiteral("szamlamenu"));
+    // The newer items explain themselves in their tooltips.
+    szamlamenu->setToolTipsVisible(true);
     connect(menuAction(szamlamenu, QStringLiteral("calculateone"),
                 QStringLiteral("Számítások végrehajtása az aktuális számlánál")),
         &QAction::triggered, this, &Tmainfrm::calculateoneClick);
     connect(menuAction(szamlamenu, QStringLiteral("calculatefromhere"),
-                QStringLiteral("Számítások végrehajtása innen az utolsó számláig")),
+                QStringLiteral("Számítások végrehajtása innen az utolsó számláig"), kCalculateFromHereTip),
         &QAction::triggered, this, &Tmainfrm::calculatefromhereClick);
     menuSeparator(szamlamenu, QStringLiteral("Separator1"));
     connect(menuAction(szamlamenu, QStringLiteral("opening"), QStringLiteral("Kedvezményes nyitó számla igen/nem")),
@@ -256,9 +275,14 @@ void Tmainfrm::buildMenus()
     menuSeparator(szamlamenu, QStringLiteral("Separator3"));
     connect(menuAction(szamlamenu, QStringLiteral("manualentry"), QStringLiteral("Manuális adatbevitel")),
         &QAction::triggered, this, &Tmainfrm::manualentryClick);
+    QAction *addsupplier = menuAction(szamlamenu, QStringLiteral("addsupplier"),
+        QStringLiteral("Szolgáltató szerinti összeg oszlop hozzáadása"), kAddSupplierTip);
+    connect(addsupplier, &QAction::triggered, this, &Tmainfrm::addsupplierClick);
     menuSeparator(szamlamenu, QStringLiteral("Separator5"));
-    connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása...")),
+    connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása..."), kRestoreTip),
         &QAction::triggered, this, &Tmainfrm::restoreClick);
+    connect(szamlamenu, &QMenu::aboutToShow, this,
+        [this, addsupplier] { addsupplier->setEnabled(m_workspace.canAddSupplierColumn()); });
 
     errormenu = new QMenu(this);
     errormenu->setObjectName(QStringLiteral("errormenu"));
@@ -421,6 +445,11 @@ void Tmainfrm::MenuItem2Click()
 void Tmainfrm::manualentryClick()
 {
     UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+}
+
+void Tmainfrm::addsupplierClick()
+{
+    m_workspace.addSupplierColumnClick();
 }
 
 void Tmainfrm::restoreClick()

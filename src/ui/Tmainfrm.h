@@ -35,6 +35,11 @@ public:
     // grid's double-click.
     QDialog *manualfrm() const { return m_manualDialog; }
 
+    // The tooltips of the popup items that the usage guide does not explain.
+    static const QString kCalculateFromHereTip;
+    static const QString kAddSupplierTip;
+    static const QString kRestoreTip;
+
     // The 18 lines of the usage guide.
     static const QStringList &usageGuide();
     // The program's flat buttons with their pictures, for the tabs too.
@@ -90,6 +95,7 @@ public Q_SLOTS:
     void MenuItem1Click();
     void MenuItem2Click();
     void manualentryClick();
+    void addsupplierClick();
     void restoreClick();
     void MenuItem9Click();
     void grid1CellClick();

@@ -1,5 +1,6 @@
 #include "ui/Tmanualfrm.h"
 
+#include "calc/BillCheck.h"
 #include "data/BillFields.h"
 #include "editing/BillWorkspace.h"
 #include "editing/ManualEntry.h"
@@ -169,6 +170,7 @@ void Tmanualfrm::fitTexts()
     };
     auto captionWidth
         = [this](const Row &row) { return fontMetrics().horizontalAdvance(QString::fromUtf8(row.caption)) + 4; };
+    const int supplierWidth = m_extraHeight > 0 ? fontMetrics().horizontalAdvance(BillCheck::SupplierPayable) + 4 : 0;
     auto boxWidth = [this](const Row &row) {
         QWidget *box = findChild<QWidget *>(QString::fromLatin1(row.name));
         return qobject_cast<DBDateTimePicker *>(box) ? box->sizeHint().width() : boxSize.width();
@@ -178,8 +180,9 @@ void Tmanualfrm::fitTexts()
     const int leftBox = 9 + leftLabel + 2;
     const int leftBoxWidth = std::max(boxSize.width(), widest(leftRows, boxWidth));
     const int rightLabelLeft = std::max(271, leftBox + leftBoxWidth + 271 - 232);
-    const int rightBox = rightLabelLeft + std::max(462 - 271 - 2, widest(rightRows, captionWidth)) + 2;
+    const int rightBox = rightLabelLeft + std::max({462 - 271 - 2, widest(rightRows, captionWidth), supplierWidth}) + 2;
     const int shift = rightBox - 462;
+    setFixedSize(560 + shift, 654 + m_extraHeight);
     if (leftBox == 152 && leftBoxWidth == boxSize.width() && shift == 0)
         return;
 
@@ -195,6 +198,10 @@ void Tmanualfrm::fitTexts()
     };
     place(leftRows, 9, leftBox, leftBoxWidth);
     place(rightRows, rightLabelLeft, rightBox, boxSize.width());
+    if (m_supplier) {
+        m_supplier->setGeometry(rightBox, m_supplier->y(), boxSize.width(), boxSize.height());
+        m_supplierLabel->setGeometry(rightLabelLeft, m_supplier->y(), rightBox - rightLabelLeft - 2, boxSize.height());
+    }
     auto *memo = findChild<QWidget *>(QStringLiteral("DBMemo1"));
     memo->setGeometry(leftBox + 1, memo->y(), 543 + shift - (leftBox + 1), memo->height());
     for (QLabel *label : findChildren<QLabel *>()) {
@@ -203,7 +210,57 @@ void Tmanualfrm::fitTexts()
     }
     for (QToolButton *button : {m_ok, m_cancel})
         button->move(button->x() + shift, button->y());
-    setFixedSize(560 + shift, 654);
+}
+
+void Tmanualfrm::showSupplierRow()
+{
+    CsvTable &bills = m_workspace.CsvData1();
+    const bool present = bills.isOpen() && bills.findField(BillCheck::SupplierPayable) >= 0;
+    if (!present && !m_supplier)
+        return;
+    auto *payable = findChild<QWidget *>(QStringLiteral("DBEdit20"));
+    if (!m_supplier) {
+        auto *box = new DBEdit(bills, BillCheck::SupplierPayable, m_workspace.prompts(), this);
+        box->setObjectName(QStringLiteral("DBEdit36"));
+        m_supplier = box;
+        m_supplierLabel = addLabel(this, BillCheck::SupplierPayable, box, QRect());
+        // Typed right after the computed amount it is compared with.
+        setTabOrder(payable, box);
+        setTabOrder(box, findChild<QWidget *>(QStringLiteral("DBEdit21")));
+    }
+    m_supplier->setVisible(present);
+    m_supplierLabel->setVisible(present);
+    m_extraHeight = present ? rowStep : 0;
+
+    // The design's rows from the top, with the supplier's after "Fizetendő".
+    int top = 36;
+    for (const Row &row : rightRows) {
+        QWidget *box = findChild<QWidget *>(QString::fromLatin1(row.name));
+        box->move(box->x(), top);
+        top += rowStep;
+        if (box == payable && present) {
+            m_supplier->setGeometry(box->x(), top, boxSize.width(), boxSize.height());
+            top += rowStep;
+        }
+    }
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == payable)
+            m_supplierLabel->setGeometry(label->x(), m_supplier->y(), label->width(), label->height());
+    }
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy())
+            label->move(label->x(), label->buddy()->y());
+    }
+    auto *memo = findChild<QWidget *>(QStringLiteral("DBMemo1"));
+    memo->move(memo->x(), 544 + m_extraHeight);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == memo)
+            label->move(label->x(), memo->y());
+    }
+    // At the design's places again: fitting moves them by what it widens.
+    m_ok->move(328, 600 + m_extraHeight);
+    m_cancel->move(439, 600 + m_extraHeight);
+    fitTexts();
 }
 
 void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<void()> &))
@@ -263,8 +320,10 @@ void Tmanualfrm::centre()
 void Tmanualfrm::setVisible(bool visible)
 {
     const bool appearing = visible && !isVisible();
-    if (appearing)
+    if (appearing) {
+        showSupplierRow();
         centre();
+    }
     QDialog::setVisible(visible);
     // The frame's size is known only once the window exists.
     if (appearing)

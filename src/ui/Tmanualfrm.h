@@ -32,10 +32,19 @@ public Q_SLOTS:
 private:
     void centre();
     void fitTexts();
+    // "Szolgáltató szerint fizetendő" under "Fizetendő", for a bill file
+    // that has the column: made when first needed, the rows below it and
+    // the dialog's foot moving down a row. Without it the dialog is as
+    // designed.
+    void showSupplierRow();
     // Runs one button's handler; a close it asked for happens afterwards.
     void runButton(void (*handler)(BillWorkspace &, const std::function<void()> &));
 
     BillWorkspace &m_workspace;
     QToolButton *m_ok;
     QToolButton *m_cancel;
+    QWidget *m_supplier = nullptr;
+    QWidget *m_supplierLabel = nullptr;
+    // The height the supplier's row adds while it is shown.
+    int m_extraHeight = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/YearSummarySheet.h"
 
+#include "calc/BillCheck.h"
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
@@ -222,15 +223,13 @@ private:
 
 } // namespace
 
-const QString YearSummarySheet::kSupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
-
 YearSummarySheet::YearSummarySheet(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms)
     : m_summary(summary)
     , m_forms(forms)
     , m_fileName(QFileInfo(bills.fileName()).fileName())
 {
     const YearRow *newest = m_summary.newest();
-    const int supplierField = bills.findField(kSupplierPayable);
+    const int supplierField = bills.findField(BillCheck::SupplierPayable);
     if (newest == nullptr || supplierField < 0)
         return;
     m_newestYear = newest->year;
@@ -309,15 +308,15 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
         sheet.gap(12);
         sheet.text(m_summary.emptyReason, body, sheet.newGroup());
     }
-    const QStringList &titles = YearSummaryView::columnTitles();
+    const QStringList titles = YearSummaryView::columnTitles(m_summary.supplierColumn);
     for (const YearRow &row : m_summary.rows) {
         sheet.gap(14);
         const int group = sheet.newGroup();
         sheet.row({{QStringLiteral("Kedvezmény éve: %1").arg(row.year), heading, 0, area.width()}}, group, -1, true);
         sheet.gap(4, group);
-        const QStringList cells = YearSummaryView::cells(row, m_forms);
+        const QStringList cells = YearSummaryView::cells(row, m_forms, m_summary.supplierColumn);
         // The year is the heading; the note and problems come last, apart.
-        for (qsizetype c = 1; c < yearColumns().size(); ++c) {
+        for (qsizetype c = 1; c < yearColumns(m_summary.supplierColumn).size(); ++c) {
             sheet.row(
                 {{titles.at(c), body, 0, kLabelWidth}, {cells.at(c), bold, kLabelWidth, area.width() - kLabelWidth}},
                 group);
@@ -374,7 +373,7 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
             sheet.row(cells, group, header, rule);
         };
         const QStringList titles = {F::KezdoDatum, F::ZaroDatum, F::Statusz, QStringLiteral("Számított fizetendő"),
-            kSupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
+            BillCheck::SupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
         tableRow(titles, bold, header, -1, true);
         for (const QStringList &line : m_bills)
             tableRow(line, body, sheet.newGroup(), header, false);

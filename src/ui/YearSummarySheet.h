@@ -20,8 +20,6 @@ class QPagedPaintDevice;
 // are drawn as plain text.
 class YearSummarySheet {
 public:
-    // The extra column a household may keep in its bill file.
-    static const QString kSupplierPayable;
     // Dots per inch of every device painted on: the tab's chart is laid out
     // in screen units.
     static constexpr int kResolution = 96;

@@ -35,14 +35,14 @@
 namespace {
 
 // The tab's own column after those it shares with the command line.
-int noteColumn()
+int noteColumn(bool supplierColumn)
 {
-    return int(yearColumns().size());
+    return int(yearColumns(supplierColumn).size());
 }
 
-bool isNumberColumn(int column)
+bool isNumberColumn(int column, bool supplierColumn)
 {
-    return column < noteColumn() && yearColumns().at(column).isFigure();
+    return column < noteColumn(supplierColumn) && yearColumns(supplierColumn).at(column).isFigure();
 }
 
 QString numberText(const std::optional<double> &value, const LocaleForms &forms)
@@ -85,13 +85,15 @@ class SummaryModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(const QList<QStringList> &rows, const QStringList &hints)
+    void setRows(const QList<QStringList> &rows, const QStringList &hints, bool supplierColumn)
     {
         beginResetModel();
         m_rows = rows;
         m_hints = hints;
+        m_supplierColumn = supplierColumn;
         endResetModel();
     }
+    int noteColumn() const { return ::noteColumn(m_supplierColumn); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -115,7 +117,7 @@ public:
             return index.column() == noteColumn() ? plainHint(m_hints.value(index.row()), true) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
-                Qt::AlignVCenter | (isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter | (isNumberColumn(index.column(), m_supplierColumn) ? Qt::AlignRight : Qt::AlignLeft));
         default:
             return {};
         }
@@ -124,13 +126,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-            return YearSummaryView::columnTitles().value(section);
+            return YearSummaryView::columnTitles(m_supplierColumn).value(section);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
 private:
     QList<QStringList> m_rows;
     QStringList m_hints;
+    bool m_supplierColumn = false;
 };
 
 constexpr int kTitleLines = 3;
@@ -266,22 +269,19 @@ YearSummaryView::YearSummaryView(
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, buttons);
 }
 
-const QStringList &YearSummaryView::columnTitles()
+QStringList YearSummaryView::columnTitles(bool supplierColumn)
 {
-    static const QStringList titles = [] {
-        QStringList titles;
-        for (const YearColumn &column : yearColumns())
-            titles << column.title;
-        return titles << QStringLiteral("Megjegyzés");
-    }();
-    return titles;
+    QStringList titles;
+    for (const YearColumn &column : yearColumns(supplierColumn))
+        titles << column.title;
+    return titles << QStringLiteral("Megjegyzés");
 }
 
-QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms)
+QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms, bool supplierColumn)
 {
     const YearForms yearForms{[&forms](const std::optional<double> &value) { return numberText(value, forms); },
         [&forms](const QDate &day) { return dateText(day, forms); }};
-    return yearCells(row, yearForms) << noteText(row);
+    return yearCells(row, yearForms, supplierColumn) << noteText(row);
 }
 
 void YearSummaryView::setSummary(const YearSummary &summary)
@@ -290,10 +290,10 @@ void YearSummaryView::setSummary(const YearSummary &summary)
     QList<QStringList> rows;
     QStringList hints;
     for (const YearRow &row : summary.rows) {
-        rows << cells(row, m_forms);
+        rows << cells(row, m_forms, summary.supplierColumn);
         hints << noteHint(row);
     }
-    static_cast<SummaryModel *>(m_model)->setRows(rows, hints);
+    static_cast<SummaryModel *>(m_model)->setRows(rows, hints, summary.supplierColumn);
     m_empty->setText(summary.rows.isEmpty() ? summary.emptyReason : QString());
     m_empty->setVisible(summary.rows.isEmpty() && !summary.emptyReason.isEmpty());
     fitColumns();
@@ -338,11 +338,13 @@ void YearSummaryView::fitColumns()
     // The header's margins and a little air: the default window holds
     // every column but the note whole.
     const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_grid) + 2;
-    for (int column = 0; column <= noteColumn(); ++column) {
-        int width = wrappedWidth(columnTitles().at(column).split(u' '), 0, kTitleLines, titles) + padding;
+    const int note = noteColumn(m_summary.supplierColumn);
+    const QStringList names = columnTitles(m_summary.supplierColumn);
+    for (int column = 0; column <= note; ++column) {
+        int width = wrappedWidth(names.at(column).split(u' '), 0, kTitleLines, titles) + padding;
         // The note may be long; it takes the room left over and shows the
         // rest as a hint.
-        if (column != noteColumn())
+        if (column != note)
             width = std::max(width, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(column));
         m_grid->setColumnWidth(column, width);
     }

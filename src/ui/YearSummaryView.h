@@ -37,10 +37,11 @@ public:
 
     void setSummary(const YearSummary &summary);
 
-    static const QStringList &columnTitles();
+    // With the supplier's column, the mismatches too.
+    static QStringList columnTitles(bool supplierColumn = false);
     // A row's cells as the table shows them: numbers and dates in the user's
     // forms, an empty cell for a figure that is not known.
-    static QStringList cells(const YearRow &row, const LocaleForms &forms);
+    static QStringList cells(const YearRow &row, const LocaleForms &forms, bool supplierColumn = false);
 
     QTableView *grid() const { return m_grid; }
     // The summary's reason for having no rows; hidden while there are rows.

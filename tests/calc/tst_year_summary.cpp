@@ -3,6 +3,7 @@
 
 #include "CalcFixture.h"
 
+#include "calc/BillCheck.h"
 #include "calc/YearSummary.h"
 
 using namespace BillFields;
@@ -252,6 +253,112 @@ private Q_SLOTS:
         // Reading stored rows leaves the window's current bill alone.
         QCOMPARE(fixture.bills.recordNumber(), bills.isEmpty() ? 0 : 1);
         QCOMPARE(fixture.discounts.recordNumber(), 1);
+    }
+
+    // With "Szolgáltató szerint fizetendő" each year counts the bills whose
+    // supplier's amount differs from "Fizetendő", as the bill check finds
+    // them, and sums supplier's minus computed; an amount that is not a
+    // number leaves the sum unknown and names the bill.
+    void mismatches_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("column");
+        QTest::addColumn<QList<Values>>("bills");
+        QTest::addColumn<QStringList>("rows");
+
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        auto asked = [&](const QString &start, const QString &year, const QString &amount, const Values &more = {}) {
+            return bill(start, year, with({{supplier, amount}}, more));
+        };
+        QTest::newRow("no column") << "hu" << false << QList<Values>{bill("2024-08-01", "2024")}
+                                   << QStringList{"2024 | 0 | "};
+        QTest::newRow("equal, as text and as numbers")
+            << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "1000"), asked("2024-09-01", "2024", "1000.0")}
+            << QStringList{"2024 | 0 | 0"};
+        QTest::newRow("empty") << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "")}
+                               << QStringList{"2024 | 0 | 0"};
+        QTest::newRow("differing, by year")
+            << "hu" << true
+            << QList<Values>{asked("2024-08-01", "2024", "1100"), asked("2024-09-01", "2024", "950.5"),
+                   asked("2024-10-01", "2024", "1000"), asked("2023-07-01", "2023", "1000", {{Fizetendo, "1200"}})}
+            << QStringList{"2024 | 2 | 50.5", "2023 | 1 | -200"};
+        QTest::newRow("differing, US English")
+            << "en" << true << QList<Values>{asked("2024-08-01", "2024", "1100"), asked("2024-09-01", "2024", "950.5")}
+            << QStringList{"2024 | 2 | 50.5"};
+        // The check looks at every bill: a settlement bill's amount counts too.
+        QTest::newRow("a settlement bill")
+            << "hu" << true
+            << QList<Values>{asked("2024-08-01", "2024", "1300", {{Statusz, "Elszámoló"}, {Fizetendo, "1250"}})}
+            << QStringList{"2024 | 1 | 50"};
+        QTest::newRow("unreadable")
+            << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "száz"), asked("2024-09-01", "2024", "1100")}
+            << QStringList{"2024 | 2 |  | 1. számla (2024. 08. 01.): a „Szolgáltató szerint fizetendő” mező nem "
+                           "szám: „száz”"};
+        QTest::newRow("not computed yet")
+            << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "1000", {{Fizetendo, ""}})}
+            << QStringList{"2024 | 1 |  | 1. számla (2024. 08. 01.): a „Fizetendő” mező nem szám: „”"};
+    }
+
+    void mismatches()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, column);
+        QFETCH(QList<Values>, bills);
+        QFETCH(QStringList, rows);
+
+        Fixture fixture(formsFor(locale));
+        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
+        if (column)
+            fixture.bills.addField(QStringLiteral("Szolgáltató szerint fizetendő"));
+        for (const Values &bill : bills)
+            fixture.addBill(bill);
+
+        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+
+        QCOMPARE(summary.supplierColumn, column);
+        QStringList actual;
+        for (const YearRow &row : summary.rows) {
+            QStringList parts{row.year, QString::number(row.mismatchCount), figure(row.mismatchSum)};
+            if (!row.problems.isEmpty())
+                parts << row.problems.join(QStringLiteral("; "));
+            actual << parts.join(QStringLiteral(" | "));
+        }
+        QCOMPARE(actual, rows);
+        // The same bills as the check's.
+        int counted = 0;
+        for (const YearRow &row : summary.rows)
+            counted += row.mismatchCount;
+        QCOMPARE(counted, BillCheck::mismatchFindings(fixture.bills).size());
+    }
+
+    // Both listings show the two figures, after "Befizetett", only for a
+    // bill file with the supplier's column.
+    void mismatchColumns()
+    {
+        QStringList plain;
+        QStringList shown;
+        for (const YearColumn &column : yearColumns(true)) {
+            plain << column.plainTitle;
+            shown << column.title;
+        }
+        QCOMPARE(yearColumns(true).size(), yearColumns(false).size() + 2);
+        const qsizetype paid = plain.indexOf(Befizetett);
+        QCOMPARE(plain.mid(paid, 3), (QStringList{Befizetett, "Eltérő számlák", "Eltérések összege"}));
+        QCOMPARE(shown.at(paid + 2), QStringLiteral("Eltérések összege (szolgáltató − számított)"));
+        QVERIFY(yearColumns(true).at(paid + 1).isFigure());
+        QVERIFY(yearColumns(true).at(paid + 2).isFigure());
+        for (const YearColumn &column : yearColumns(false))
+            QVERIFY(!column.plainTitle.startsWith(QStringLiteral("Eltér")));
+
+        YearRow row;
+        row.year = QStringLiteral("2024");
+        row.mismatchCount = 3;
+        row.mismatchSum = 120.5;
+        const YearForms forms{[](const std::optional<double> &value) { return figure(value); },
+            [](const QDate &day) { return iso(day); }};
+        const QStringList cells = yearCells(row, forms, true);
+        QCOMPARE(cells.mid(paid + 1, 2), (QStringList{"3", "120.5"}));
+        QCOMPARE(yearCells(row, forms, false).size(), cells.size() - 2);
     }
 
     // What the chart of the newest year draws: the real remaining allowance

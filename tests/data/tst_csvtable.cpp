@@ -560,6 +560,98 @@ private Q_SLOTS:
         QVERIFY(errorText([&] { copy.openCopy(*table); }) != QStringLiteral("<no error>"));
     }
 
+    // A field added to an open table: the empty text in every row, the rows
+    // as they were, and a file that reads back with it.
+    void addField_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("header only") << QByteArray("a,b\r\n") << QByteArray("a,b,Új\r\n");
+        QTest::newRow("lines kept as read")
+            << QByteArray("a,b\r\n1,2\r\n3,4\r\n") << QByteArray("a,b,Új\r\n1,2,\r\n3,4,\r\n");
+        QTest::newRow("quoted cells, a short line and lone LF ends")
+            << QByteArray("a,b\n\"x,\"\"y\",\" z\"\n5\n") << QByteArray("a,b,Új\r\n\"x,\"\"y\",\" z\",\r\n5,,\r\n");
+        QTest::newRow("a remark with a line break")
+            << QByteArray("a,b\r\n\"p\r\nq\",2\r\n") << QByteArray("a,b,Új\r\n\"p\r\nq\",2,\r\n");
+    }
+
+    void addField()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, written);
+        auto table = openOn(content);
+        const int rows = table->recordCount();
+        QStringList before;
+        for (int r = 0; r < rows; ++r)
+            before << table->storedText(r, 0) + u'|' + table->storedText(r, 1);
+        QList<TableEvent::Kind> told;
+        const ObserverHandle handle = table->observe([&](CsvTable &, const TableEvent &e) { told << e.kind; });
+
+        table->addField(QStringLiteral("Új"));
+
+        QCOMPARE(told, (QList<TableEvent::Kind>{TableEvent::Kind::AboutToReset, TableEvent::Kind::Opened}));
+        QCOMPARE(table->fieldNames(), (QStringList{"a", "b", "Új"}));
+        QCOMPARE(table->findField(QStringLiteral("Új")), 2);
+        QCOMPARE(table->recordCount(), rows);
+        for (int r = 0; r < rows; ++r) {
+            QCOMPARE(table->storedText(r, 0) + u'|' + table->storedText(r, 1), before.at(r));
+            QVERIFY(table->storedHasValue(r, 2));
+            QCOMPARE(table->storedText(r, 2), QString());
+        }
+        QVERIFY(table->hasUnsavedRows());
+        QVERIFY(table->pendingChangeCount() > 0);
+
+        // The new field is written into and stored like any other.
+        if (rows > 0) {
+            table->last();
+            table->edit();
+            table->fieldByName(QStringLiteral("Új")).setText(QStringLiteral("12 442"));
+            table->post();
+            written.insert(written.size() - 2, "12 442");
+        }
+        table->writeToFile(m_file);
+        QCOMPARE(table->pendingChangeCount(), 0);
+        QCOMPARE(readFile(m_file), written);
+        table->close();
+        table->open();
+        QCOMPARE(table->fieldNames(), (QStringList{"a", "b", "Új"}));
+        QCOMPARE(table->recordCount(), rows);
+        table->close();
+        QCOMPARE(readFile(m_file), written);
+    }
+
+    // Closing writes the added field too: it is a change like a store.
+    void addedFieldWrittenAtClose()
+    {
+        auto table = openOn(kThree);
+        table->addField(QStringLiteral("extra"));
+        table->close();
+        QCOMPARE(readFile(m_file), QByteArray("name,extra\r\na,\r\nb,\r\nc,\r\n"));
+    }
+
+    void addFieldRefused()
+    {
+        auto table = openOn(kThree);
+        QCOMPARE(errorText([&] { table->addField(QStringLiteral("NAME")); }),
+            QStringLiteral("CsvData1 : Duplicate field name \"NAME\""));
+        QCOMPARE(errorText([&] { table->addField(QString()); }), QStringLiteral("CsvData1 : Field needs a name"));
+        table->edit();
+        table->setFieldText(0, "A");
+        QVERIFY(errorText([&] { table->addField(QStringLiteral("extra")); }).startsWith(QStringLiteral("CsvData1 : ")));
+        QCOMPARE(table->state(), CsvTable::State::Edit);
+        QCOMPARE(table->fieldText(0), QStringLiteral("A"));
+        table->cancel();
+        table->append();
+        QVERIFY(errorText([&] { table->addField(QStringLiteral("extra")); }).startsWith(QStringLiteral("CsvData1 : ")));
+        table->cancel();
+        QCOMPARE(table->fieldNames(), QStringList{QStringLiteral("name")});
+        QVERIFY(!table->hasUnsavedRows());
+        table->close();
+        QVERIFY(errorText([&] { table->addField(QStringLiteral("extra")); }).startsWith(QStringLiteral("CsvData1 : ")));
+        QCOMPARE(readFile(m_file), kThree);
+    }
+
     void changeLogAndFailedWrites()
     {
         auto table = openOn(kThree);

@@ -23,6 +23,9 @@ private Q_SLOTS:
     void deleteRewritesTheFileOnly();
     void failedDeleteReachesTheFileLater();
     void droppingANewBillWritesNothing();
+    void addSupplierColumn_data();
+    void addSupplierColumn();
+    void addSupplierColumnOnlyOnce();
 };
 
 void TestBillSaving::closedBillGuard_data()
@@ -283,6 +286,104 @@ void TestBillSaving::droppingANewBillWritesNothing()
     QCOMPARE(f.lines(), QStringList());
     QCOMPARE(f.bills().recordCount(), 1);
     QVERIFY(WorkspaceFixture::unblock(f.billFile()));
+}
+
+// "Szolgáltató szerinti összeg oszlop hozzáadása": the bill file is rewritten
+// with the column last and empty, the bills as they were; a bill being edited
+// is stored first, an untouched new one dropped, as leaving it would.
+void TestBillSaving::addSupplierColumn_data()
+{
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<int>("bills");
+    QTest::addColumn<QString>("remark");
+
+    QTest::newRow("browsing the second bill") << "" << 3 << "";
+    QTest::newRow("a change typed into the second bill") << "edit" << 3 << "gépelt";
+    QTest::newRow("an untouched new bill") << "insert" << 3 << "";
+    QTest::newRow("a typed new bill") << "insert typed" << 4 << "gépelt";
+}
+
+void TestBillSaving::addSupplierColumn()
+{
+    QFETCH(QString, pending);
+    QFETCH(int, bills);
+    QFETCH(QString, remark);
+    const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+    const QList<Bill> before
+        = {WorkspaceFixture::monthBill(1), WorkspaceFixture::monthBill(2), WorkspaceFixture::monthBill(3)};
+    WorkspaceFixture f;
+    QVERIFY(f.open(before));
+    f.bills().setRecordNumber(2);
+    if (pending == QStringLiteral("edit"))
+        f.bills().edit();
+    else if (pending.startsWith(QStringLiteral("insert")))
+        f.bills().insert();
+    if (pending.endsWith(QStringLiteral("typed"))) {
+        const Bill typed = WorkspaceFixture::monthBill(4);
+        for (auto field = typed.begin(); field != typed.end(); ++field)
+            f.set(field.key(), field.value());
+    }
+    if (!remark.isEmpty())
+        f.set(F::Megjegyzes, remark);
+    QVERIFY(f.workspace.canAddSupplierColumn());
+
+    QVERIFY(f.workspace.addSupplierColumnClick());
+
+    QCOMPARE(f.bills().state(), CsvTable::State::Browse);
+    QCOMPARE(f.bills().recordCount(), bills);
+    QCOMPARE(f.bills().recordNumber(), 2);
+    QCOMPARE(f.stored(2, F::Megjegyzes), remark);
+    QVERIFY2(f.lines().size() == 1, qPrintable(f.lines().join(u'\n')));
+    QVERIFY2(f.lines().last().endsWith(QStringLiteral(" - ") + BillWorkspace::kSupplierColumnAdded.arg(supplier)),
+        qPrintable(f.lines().first()));
+    QVERIFY(!f.workspace.canAddSupplierColumn());
+
+    // The file: the 39 fields as before, the new one last and empty.
+    const QStringList header = F::headerNames() << supplier;
+    CsvTable written(QStringLiteral("written"), LocaleForms::hungarian());
+    written.setFileName(f.billFile());
+    written.open();
+    QCOMPARE(written.fieldNames(), header);
+    QList<Bill> expected;
+    for (int r = 0; r < f.bills().recordCount(); ++r) {
+        Bill bill;
+        for (int field = 0; field < F::headerNames().size(); ++field)
+            bill.insert(header.at(field), f.bills().storedText(r, field));
+        expected << bill;
+    }
+    QCOMPARE(TestSupport::readFile(f.billFile()), BillFiles::content(expected, header));
+    if (pending.isEmpty())
+        QCOMPARE(BillFiles::content(expected), BillFiles::content(before));
+    written.setFileName(QString());
+    written.close();
+
+    // Saved as every change is: the file as it was is kept as a copy first.
+    const QStringList copies = QDir(f.dir.filePath(QStringLiteral("mentesek"))).entryList(QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(TestSupport::readFile(f.dir.filePath(QStringLiteral("mentesek/") + copies.first())),
+        BillFiles::content(before));
+}
+
+void TestBillSaving::addSupplierColumnOnlyOnce()
+{
+    const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+    WorkspaceFixture f;
+    QVERIFY(!f.workspace.canAddSupplierColumn());
+    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QCOMPARE(f.lines(), QStringList());
+
+    Bill bill = WorkspaceFixture::monthBill(1);
+    bill[supplier] = QStringLiteral("1000");
+    const QByteArray content = BillFiles::content({bill}, F::headerNames() << supplier);
+    QVERIFY(TestSupport::writeFile(f.billFile(), content));
+    f.bills().setFileName(f.billFile());
+    f.bills().open();
+    QVERIFY(!f.workspace.canAddSupplierColumn());
+    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QCOMPARE(f.lines(), QStringList());
+    QCOMPARE(f.bills().fieldCount(), 40);
+    f.bills().close();
+    QCOMPARE(TestSupport::readFile(f.billFile()), content);
 }
 
 QTEST_GUILESS_MAIN(TestBillSaving)

@@ -129,6 +129,34 @@ private Q_SLOTS:
         QCOMPARE(folderContent(), before);
     }
 
+    // A bill file with the supplier's column: the year's mismatches after
+    // "Befizetett", in the plain forms.
+    void supplierColumn()
+    {
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        Bill first = summaryBill("2024. 08. 01.", "2024. 08. 31.", "0", "1", "3100", "10000");
+        Bill second = summaryBill("2024. 09. 01.", "2024. 09. 30.", "0,5", "0", "3000", "7000");
+        first[supplier] = QStringLiteral("1000");
+        second[supplier] = QStringLiteral("1012,5");
+        const QString bills = path(QStringLiteral("eltero.csv"));
+        const QString discounts = path(QStringLiteral("gaz.csv"));
+        QVERIFY(writeFile(bills, BillFiles::content({first, second}, F::headerNames() << supplier)));
+        QVERIFY(writeFile(discounts, fixtureDiscounts(true)));
+
+        const CliResult result = run({QStringLiteral("summary"), bills, QStringLiteral("--discounts"), discounts});
+
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QString header = kHeader;
+        header.replace(
+            QStringLiteral("Befizetett\t"), QStringLiteral("Befizetett\tEltérő számlák\tEltérések összege\t"));
+        QCOMPARE(result.out.split(u'\n'),
+            (header
+                + QStringLiteral("2024\t2024-08-01\t2025-07-31\t10000\t2\t200\t0.5\t2000\t1000\t1\t12.5\t7000\t"
+                                 "7000\t6100\t2024-09-30\t2024-12-09\tNincs előző év, az idei átlag alapján.\t\n"))
+                .split(u'\n'));
+    }
+
     // The sample as a household has it after recalculating every bill, with
     // the program folder's discount file: the year ended at its last reading.
     void computedSample()

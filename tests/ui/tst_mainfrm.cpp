@@ -272,7 +272,16 @@ private Q_SLOTS:
                 "Számítások végrehajtása innen az utolsó számláig", "-Separator1", "Kedvezményes nyitó számla igen/nem",
                 "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása", "Számla befizetve/befizetendő",
                 "-Separator4", "Következő számla is hozzátartozik igen/nem", "-Separator2", "Grafikon frissítése",
-                "-Separator3", "Manuális adatbevitel", "-Separator5", "Mentés visszaállítása..."}));
+                "-Separator3", "Manuális adatbevitel", "Szolgáltató szerinti összeg oszlop hozzáadása", "-Separator5",
+                "Mentés visszaállítása..."}));
+        // The items the usage guide does not explain explain themselves.
+        QVERIFY(frm.szamlamenu->toolTipsVisible());
+        for (const QString &name : {"calculatefromhere", "addsupplier", "restore"}) {
+            QAction *item = w.action(name);
+            QVERIFY(item->toolTip().size() > item->text().size() + 40);
+        }
+        QCOMPARE(w.action(QStringLiteral("addsupplier"))->toolTip(), Tmainfrm::kAddSupplierTip);
+        QVERIFY(Tmainfrm::kAddSupplierTip.contains(QStringLiteral("„Szolgáltató szerint fizetendő”")));
         QCOMPARE(frm.errormenu->actions().size(), 1);
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
@@ -929,6 +938,47 @@ private Q_SLOTS:
         for (int row = 10; row < 13; ++row)
             QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
+    }
+
+    // The popup item adds the column to the open file; the grid shows it
+    // next to "Fizetendő" at once, the user types the supplier's amount into
+    // it and the file keeps it. Offered only while the file lacks it.
+    void supplierColumnFromTheMenu()
+    {
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        w.start();
+        QAbstractItemModel *model = w.grid1()->model();
+        QCOMPARE(model->columnCount(), 39);
+        QAction *item = w.action(QStringLiteral("addsupplier"));
+        Q_EMIT w.frm->szamlamenu->aboutToShow();
+        QVERIFY(item->isEnabled());
+        w.clickCell(w.grid1(), 1, 0);
+
+        item->trigger();
+        QCOMPARE(w.logLines().size(), 1);
+        QCOMPARE(model->columnCount(), 40);
+        QCOMPARE(model->headerData(16, Qt::Horizontal).toString(), F::Fizetendo);
+        QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), supplier);
+        QVERIFY(readFile(w.bills()).startsWith(F::headerLine() + ',' + supplier.toUtf8() + "\r\n"));
+        QCOMPARE(w.table().recordNumber(), 2);
+        Q_EMIT w.frm->szamlamenu->aboutToShow();
+        QVERIFY(!item->isEnabled());
+
+        w.typeIntoCell(w.grid1(), 1, 17, QStringLiteral("250"));
+        w.clickCell(w.grid1(), 2, 0);
+        QCOMPARE(w.logLines().size(), 1);
+        QCOMPARE(w.table().storedText(1, w.table().findField(supplier)), QStringLiteral("250"));
+        QCOMPARE(readFile(w.bills()).split('\n').at(2).right(5), QByteArray(",250\r"));
+
+        // Another file without the column: offered again.
+        const QString other = w.file(QStringLiteral("szamlak/gaz/masik.csv"));
+        QVERIFY(writeFile(other, monthlyBills(1)));
+        QVERIFY(w.frm->lifecycle().openBills(other));
+        QCOMPARE(model->columnCount(), 39);
+        Q_EMIT w.frm->szamlamenu->aboutToShow();
+        QVERIFY(item->isEnabled());
     }
 
     void restoreFromTheMenu()

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void textsGetTheRoomTheyNeed_data();
     void textsGetTheRoomTheyNeed();
     void centredEachTimeShown();
+    void supplierRow();
+    void supplierRowInAWideFont();
     void showsTheCurrentBill();
     void remarkKeepsItsLineBreaks();
     void okStoresWhatWasTyped_data();
@@ -354,6 +356,103 @@ void TestManualfrm::textsGetTheRoomTheyNeed()
     QCOMPARE(f.dialog->width() - f.button(2)->geometry().right(), 560 - 542);
     QCOMPARE(f.button(2)->x() - f.button(1)->x(), 439 - 328);
     f.click(2);
+}
+
+// A bill file with "Szolgáltató szerint fizetendő" gets its box under
+// "Fizetendő", typed into and stored like the others; the rows below and the
+// dialog's foot move down a row. A file without it gets the dialog as designed.
+void TestManualfrm::supplierRow()
+{
+    QFETCH_GLOBAL(QString, locale);
+    const FontScope narrow(8);
+    const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+    DialogFixture f(locale);
+    QVERIFY(f.open({f.bill(3)}));
+    QVERIFY(f.showEditing());
+    QVERIFY(!f.control(QStringLiteral("DBEdit36")));
+    QCOMPARE(f.dialog->size(), QSize(560, 654));
+    f.click(2);
+
+    Bill bill = f.bill(3);
+    bill[supplier] = QStringLiteral("3100");
+    f.bills().close();
+    QVERIFY(TestSupport::writeFile(f.billFile(), BillFiles::content({bill}, F::headerNames() << supplier)));
+    f.bills().open();
+    QVERIFY(f.showEditing());
+    DBEdit *box = f.edit(QStringLiteral("DBEdit36"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->fieldName(), supplier);
+    QCOMPARE(box->text(), QStringLiteral("3100"));
+    QCOMPARE(box->accessibleName(), supplier);
+    DBEdit *payable = f.edit(QStringLiteral("DBEdit20"));
+    QCOMPARE(box->geometry(), payable->geometry().translated(0, 28));
+    QCOMPARE(payable->nextInFocusChain(), box);
+    QLabel *label = nullptr;
+    for (QLabel *candidate : f.dialog->findChildren<QLabel *>()) {
+        if (candidate->buddy() == box)
+            label = candidate;
+    }
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), supplier);
+    QCOMPARE(label->y(), box->y());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(supplier));
+    QVERIFY(label->geometry().right() < box->x());
+    QCOMPARE(f.edit(QStringLiteral("DBEdit21"))->y(), 36 + 4 * 28);
+    QCOMPARE(f.edit(QStringLiteral("DBEdit34"))->y(), 36 + 18 * 28);
+    QCOMPARE(f.control(QStringLiteral("DBMemo1"))->y(), 544 + 28);
+    QCOMPARE(f.button(1)->y(), 600 + 28);
+    QCOMPARE(f.dialog->height(), 654 + 28);
+
+    f.type(QStringLiteral("DBEdit36"), QStringLiteral("3200"));
+    f.click(1);
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.lines(), QStringList());
+    QCOMPARE(f.stored(1, supplier), QStringLiteral("3200"));
+    QVERIFY(f.file().endsWith(",3200\r\n"));
+
+    // Back to a file without the column: the dialog as designed.
+    f.bills().close();
+    QVERIFY(f.open({f.bill(4)}));
+    QVERIFY(f.showEditing());
+    QVERIFY(box->isHidden());
+    QVERIFY(label->isHidden());
+    QCOMPARE(f.edit(QStringLiteral("DBEdit21"))->y(), 36 + 3 * 28);
+    QCOMPARE(f.control(QStringLiteral("DBMemo1"))->y(), 544);
+    QCOMPARE(f.button(1)->y(), 600);
+    QCOMPARE(f.dialog->size(), QSize(560, 654));
+    f.click(2);
+}
+
+// Shown again and again in a font that widens the dialog, the row keeps its
+// caption whole and the buttons keep their distance to the right edge.
+void TestManualfrm::supplierRowInAWideFont()
+{
+    QFETCH_GLOBAL(QString, locale);
+    const FontScope wide(16);
+    const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+    DialogFixture f(locale);
+    QVERIFY(TestSupport::writeFile(f.billFile(), BillFiles::content({f.bill(3)}, F::headerNames() << supplier)));
+    f.bills().setFileName(f.billFile());
+    f.bills().open();
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(f.showEditing());
+        QWidget *box = f.control(QStringLiteral("DBEdit36"));
+        QVERIFY(box);
+        QVERIFY(box->geometry().right() < f.dialog->width() - 8);
+        QCOMPARE(box->x(), f.edit(QStringLiteral("DBEdit20"))->x());
+        for (QLabel *label : f.dialog->findChildren<QLabel *>()) {
+            if (label->buddy() == box) {
+                QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(supplier));
+                QVERIFY(label->geometry().right() < box->x());
+            }
+        }
+        QCOMPARE(f.dialog->width() - f.button(2)->geometry().right(), 560 - 542);
+        QCOMPARE(f.button(2)->x() - f.button(1)->x(), 439 - 328);
+        QCOMPARE(f.button(1)->y(), 600 + 28);
+        f.click(2);
+    }
 }
 
 void TestManualfrm::centredEachTimeShown()

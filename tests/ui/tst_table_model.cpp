@@ -324,6 +324,80 @@ private Q_SLOTS:
         QCOMPARE(BillGridColumns::statusEntries(), (QStringList{"Sztornó", "Pótlás", "Elszámoló", "Óracsere"}));
     }
 
+    // "Szolgáltató szerint fizetendő" stands right after "Fizetendő" when the
+    // file has it, wherever its header puts it, and is typed into; without
+    // it the grid is the 39 columns.
+    void supplierColumn_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<bool>("shown");
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        QTest::newRow("a new file") << F::headerNames() << false;
+        QTest::newRow("added as the last column") << (F::headerNames() << supplier) << true;
+        QTest::newRow("first in the header") << (QStringList{supplier} + F::headerNames()) << true;
+        QTest::newRow("another extra column only") << (F::headerNames() << QStringLiteral("Saját")) << false;
+    }
+
+    void supplierColumn()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(bool, shown);
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        const QString file = m_dir.filePath(QStringLiteral("supplier.csv"));
+        QVERIFY(writeFile(
+            file, BillFiles::content({{{F::Fizetendo, "12442"}, {supplier, "12500"}, {F::Megjegyzes, "m"}}}, header)));
+        CsvTable table(QStringLiteral("CsvData1"));
+        ErrorLog log(LocaleForms::hungarian());
+        table.setFileName(file);
+        table.open();
+        CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::shown()));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QStringList titles;
+        for (int c = 0; c < model.columnCount(); ++c)
+            titles << model.headerData(c, Qt::Horizontal).toString();
+        QStringList expected;
+        for (const GridColumn &column : BillGridColumns::all())
+            expected << column.title;
+        if (shown)
+            expected.insert(expected.indexOf(F::Fizetendo) + 1, supplier);
+        QCOMPARE(titles, expected);
+        QCOMPARE(model.index(0, titles.indexOf(F::Megjegyzes)).data().toString(), QStringLiteral("m"));
+        if (!shown)
+            return;
+        const QModelIndex cell = model.index(0, titles.indexOf(supplier));
+        QCOMPARE(cell.data().toString(), QStringLiteral("12500"));
+        QVERIFY(cell.flags() & Qt::ItemIsEditable);
+        QVERIFY(!cell.data(Qt::BackgroundRole).isValid());
+        QVERIFY(model.setData(cell, QStringLiteral("12442")));
+        table.post();
+        QCOMPARE(table.storedText(0, table.findField(supplier)), QStringLiteral("12442"));
+    }
+
+    // A column added to the open file shows at once: the model is reset.
+    void supplierColumnAdded()
+    {
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        const QString file = m_dir.filePath(QStringLiteral("added.csv"));
+        QVERIFY(writeFile(file, BillFiles::content({{{F::Fizetendo, "12442"}}})));
+        CsvTable table(QStringLiteral("CsvData1"));
+        ErrorLog log(LocaleForms::hungarian());
+        table.setFileName(file);
+        table.open();
+        CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::shown()));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.columnCount(), 39);
+        QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
+        table.addField(supplier);
+        QCOMPARE(resetSpy.count(), 1);
+        QCOMPARE(model.columnCount(), 40);
+        const int payable = model.columns().field(16);
+        QCOMPARE(table.fieldNames().at(payable), F::Fizetendo);
+        QCOMPARE(model.headerData(17, Qt::Horizontal).toString(), supplier);
+        QCOMPARE(model.index(0, 17).data().toString(), QString());
+        QCOMPARE(model.index(0, 16).data().toString(), QStringLiteral("12442"));
+    }
+
     void editingThroughTheModel()
     {
         const QString file = m_dir.filePath(QStringLiteral("edit.csv"));

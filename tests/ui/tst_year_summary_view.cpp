@@ -148,6 +148,41 @@ private Q_SLOTS:
         QCOMPARE(view.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
+    // A bill file with the supplier's column shows its mismatches after
+    // "Befizetett", as figures; another file's summary drops them again.
+    void supplierColumns()
+    {
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        ViewFixture f(LocaleForms::hungarian());
+        f.tables.bills.addField(supplier);
+        f.show({read("2024-08-01", "2024", "2024-08-31", 3100, 10000, {{supplier, "1100.5"}}),
+                   read("2024-09-01", "2024", "2024-09-30", 3000, 7000, {{supplier, "1000"}})},
+            {discount("2024", "10000")});
+
+        const QAbstractItemModel *model = f.view.grid()->model();
+        QStringList shown;
+        for (int column = 0; column < model->columnCount(); ++column)
+            shown << model->headerData(column, Qt::Horizontal).toString();
+        QStringList expected = YearSummaryView::columnTitles();
+        const qsizetype paid = expected.indexOf(QStringLiteral("Befizetett"));
+        expected.insert(paid + 1, QStringLiteral("Eltérő számlák"));
+        expected.insert(paid + 2, QStringLiteral("Eltérések összege (szolgáltató − számított)"));
+        QCOMPARE(shown, expected);
+        QCOMPARE(YearSummaryView::columnTitles(true), expected);
+        const int count = int(expected.indexOf(QStringLiteral("Eltérő számlák")));
+        QCOMPARE(model->index(0, count).data().toString(), QStringLiteral("1"));
+        QCOMPARE(model->index(0, count + 1).data().toString(), QStringLiteral("100,5"));
+        for (int column : {count, count + 1})
+            QVERIFY(model->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        QCOMPARE(model->index(0, model->columnCount() - 1).data().toString(),
+            QStringLiteral("Nincs előző év, az idei átlag alapján."));
+        QVERIFY(f.view.grid()->columnWidth(count + 1)
+            >= static_cast<const QAbstractItemView *>(f.view.grid())->sizeHintForColumn(count + 1));
+
+        f.view.setSummary(YearSummary());
+        QCOMPARE(model->columnCount(), YearSummaryView::columnTitles().size());
+    }
+
     void rows_data()
     {
         QTest::addColumn<QString>("locale");
