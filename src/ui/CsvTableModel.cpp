@@ -231,6 +231,15 @@ QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int
         if (stale.isEmpty())
             return {};
         return ReadableColours::on(QColor(Qt::red), QApplication::palette().color(QPalette::Button));
+    case Qt::FontRole: {
+        if (stale.isEmpty())
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
     default:
         return {};
     }
