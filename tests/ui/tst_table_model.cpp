@@ -19,6 +19,23 @@
 using namespace TestSupport;
 namespace F = BillFields;
 
+namespace {
+
+// The bill grid's model on a bill file, checked by Qt's model tester.
+struct BillGrid {
+    explicit BillGrid(const QString &file)
+    {
+        table.setFileName(file);
+        table.open();
+    }
+    CsvTable table{QStringLiteral("CsvData1")};
+    ErrorLog log{LocaleForms::hungarian()};
+    CsvTableModel model{table, log, ResolvedColumns(BillGridColumns::shown())};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
 class TestTableModel : public QObject {
     Q_OBJECT
 
@@ -346,12 +363,9 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(QStringLiteral("supplier.csv"));
         QVERIFY(writeFile(
             file, BillFiles::content({{{F::Fizetendo, "12442"}, {supplier, "12500"}, {F::Megjegyzes, "m"}}}, header)));
-        CsvTable table(QStringLiteral("CsvData1"));
-        ErrorLog log(LocaleForms::hungarian());
-        table.setFileName(file);
-        table.open();
-        CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::shown()));
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        BillGrid grid(file);
+        CsvTable &table = grid.table;
+        CsvTableModel &model = grid.model;
 
         QStringList titles;
         for (int c = 0; c < model.columnCount(); ++c)
@@ -380,12 +394,9 @@ private Q_SLOTS:
         const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
         const QString file = m_dir.filePath(QStringLiteral("added.csv"));
         QVERIFY(writeFile(file, BillFiles::content({{{F::Fizetendo, "12442"}}})));
-        CsvTable table(QStringLiteral("CsvData1"));
-        ErrorLog log(LocaleForms::hungarian());
-        table.setFileName(file);
-        table.open();
-        CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::shown()));
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        BillGrid grid(file);
+        CsvTable &table = grid.table;
+        CsvTableModel &model = grid.model;
         QCOMPARE(model.columnCount(), 39);
         QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
         table.addField(supplier);
