@@ -108,6 +108,10 @@ class TestBillMarks : public QObject {
             f.discounts.edit();
             f.discounts.fieldByName(DiscountFields::Mennyiseg).setText(QStringLiteral("365"));
             f.discounts.post();
+        } else if (name == QStringLiteral("supplier column added")) {
+            f.bills.addField(BillCheck::SupplierPayable);
+        } else if (name == QStringLiteral("2 supplier differs")) {
+            edit(f, 2, {{BillCheck::SupplierPayable, "1"}});
         } else if (name == QStringLiteral("reopened mended")) {
             QByteArray content = TestSupport::readFile(f.billFile());
             content.replace("száz", "100");
@@ -143,6 +147,8 @@ private Q_SLOTS:
         QTest::newRow("bill inserted before") << QStringList{"3 unreadable", "2 inserted"} << "4 Átalány mennyiség"
                                               << "3 Átalány mennyiség";
         QTest::newRow("discount table changed") << QStringList{"discount changed"} << "3 elavult" << QString();
+        QTest::newRow("supplier's figure differs") << QStringList{"supplier column added", "2 supplier differs"}
+                                                   << "2 Szolgáltató szerint fizetendő" << QString();
         QTest::newRow("file opened again")
             << QStringList{"3 unreadable", "reopened mended"} << QString() << "3 Átalány mennyiség";
     }
