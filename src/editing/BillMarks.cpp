@@ -1,11 +1,10 @@
 #include "editing/BillMarks.h"
 
-#include "data/AppError.h"
-
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -152,9 +151,9 @@ void BillMarks::check(int first, int last)
         findings = BillCheck::inputFindings(m_bills, first + 1, last + 1);
         findings += m_staleCheck->findings(first + 1, last + 1);
         findings += BillCheck::mismatchFindings(m_bills, first + 1, last + 1);
-    } catch (const AppError &) {
+    } catch (const std::exception &) {
         // A table that cannot be read now has no marks; its errors are
-        // reported where it is used.
+        // reported where it is used. Nothing may leave a timer's slot.
     }
     for (const BillFinding &finding : findings) {
         const int row = finding.record - 1;
