@@ -252,10 +252,13 @@ public:
     // The table errors, with this table's name in front where it belongs.
     AppError tableError(const QString &text) const;
 
+    // Stores a pending edit or new row that holds a change and drops one
+    // that holds none, as a move to another row does.
+    void finishPendingEdit();
+
 private:
     void checkActive() const;
     void checkEditing() const;
-    void finishPendingEdit();
     void notify(TableEvent::Kind kind, int field = -1);
     void notifyRow(TableEvent::Kind kind, int row);
     std::exception_ptr deliver(const TableEvent &event);

@@ -358,12 +358,7 @@ bool BillWorkspace::addSupplierColumnClick()
     m_errorlog.guard([&] {
         if (!canAddSupplierColumn())
             return;
-        if (m_bills.state() != CsvTable::State::Browse) {
-            if (m_bills.isModified())
-                m_bills.post();
-            else
-                m_bills.cancel();
-        }
+        m_bills.finishPendingEdit();
         const int record = m_bills.recordNumber();
         m_bills.addField(BillCheck::SupplierPayable);
         m_bills.writeToFile(m_bills.fileName());
