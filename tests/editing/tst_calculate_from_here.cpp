@@ -2,9 +2,8 @@
 // every later one computed as single runs would compute them, one store each,
 // up to the first bill that is not stored, and the count said in a line.
 
+#include "ReferenceRun.h"
 #include "WorkspaceFixture.h"
-
-#include "calc/CalculationRun.h"
 
 #include <QTest>
 
@@ -19,29 +18,6 @@ using BillFiles::Cells;
 QString sample(const QString &relative)
 {
     return QStringLiteral(KALVINOR_SAMPLE "/") + relative;
-}
-
-QList<QStringList> rowsOf(const CsvTable &table)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < table.recordCount(); ++row) {
-        QStringList cells;
-        for (int field = 0; field < table.fieldCount(); ++field)
-            cells << table.storedText(row, field);
-        rows << cells;
-    }
-    return rows;
-}
-
-QList<QStringList> rowsOf(const QString &file)
-{
-    CsvTable table(QStringLiteral("reread"), LocaleForms::hungarian());
-    table.setFileName(file);
-    table.open();
-    const QList<QStringList> rows = rowsOf(table);
-    table.setFileName(QString());
-    table.close();
-    return rows;
 }
 
 } // namespace
@@ -99,28 +75,9 @@ private Q_SLOTS:
         // The same runs, bill after bill, on a plain table that only saves.
         const QString referenceFile = f.dir.filePath(QStringLiteral("reference.csv"));
         QVERIFY(writeFile(referenceFile, readFile(f.billFile())));
-        QList<QStringList> expected;
-        {
-            ErrorLog log(LocaleForms::hungarian());
-            CsvTable bills(QStringLiteral("CsvData1"), LocaleForms::hungarian());
-            CsvTable discounts(QStringLiteral("CSVData2"), LocaleForms::hungarian());
-            bills.setFileName(referenceFile);
-            bills.open();
-            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
-            discounts.setFileName(discountFile);
-            discounts.open();
-            int record = from;
-            while (record <= bills.recordCount()) {
-                bills.setRecordNumber(record);
-                if (!calculateoneClick(bills, discounts, log, record))
-                    break;
-                ++record;
-            }
-            QCOMPARE(record - from, computed);
-            bills.cancel();
-            expected = rowsOf(bills);
-            bills.setFileName(QString());
-        }
+        const ReferenceRun::Result reference = ReferenceRun::calculate(referenceFile, discountFile, from);
+        QCOMPARE(reference.computed, computed);
+        const QList<QStringList> expected = ReferenceRun::storedRows(referenceFile);
 
         f.workspace.selectedrec = from;
         f.bills().setRecordNumber(from);
@@ -128,8 +85,8 @@ private Q_SLOTS:
 
         QCOMPARE(f.workspace.calculateFromHereClick(), computed);
 
-        QCOMPARE(rowsOf(f.bills()), expected);
-        QCOMPARE(rowsOf(f.billFile()), expected);
+        QCOMPARE(ReferenceRun::storedRows(f.bills()), expected);
+        QCOMPARE(ReferenceRun::storedRows(f.billFile()), expected);
         QVERIFY(f.lines().size() > linesBefore);
         QCOMPARE(f.lines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - ") + message);
     }

@@ -3,11 +3,10 @@
 
 #include "BillFiles.h"
 #include "CliRun.h"
+#include "ReferenceRun.h"
 #include "TestSupport.h"
-#include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
-#include "data/ErrorLog.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,24 +82,6 @@ class TestCliCalculate : public QObject {
             table.post();
         }
         table.close();
-    }
-
-    // Every stored value of the file, bill by bill.
-    static QList<QStringList> storedRows(const QString &file)
-    {
-        CsvTable table(QStringLiteral("check"), LocaleForms::hungarian());
-        table.setFileName(file);
-        table.open();
-        QList<QStringList> rows;
-        for (int row = 0; row < table.recordCount(); ++row) {
-            QStringList values;
-            for (int field = 0; field < table.fieldCount(); ++field)
-                values << table.storedText(row, field);
-            rows << values;
-        }
-        table.setFileName(QString());
-        table.close();
-        return rows;
     }
 
     static QString storedValue(const QString &file, int record, const QString &field)
@@ -267,7 +248,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(path(QStringLiteral("kedvezmeny/gaz.csv")), programFolderDiscounts));
         if (!billFileExists)
             QVERIFY(QFile::remove(billFile()));
-        const QList<QStringList> before = billFileExists ? storedRows(billFile()) : QList<QStringList>();
+        const QList<QStringList> before = billFileExists ? ReferenceRun::storedRows(billFile()) : QList<QStringList>();
 
         const Result result = run({QStringLiteral("calculate"), billFile(), QStringLiteral("1")});
 
@@ -279,14 +260,14 @@ private Q_SLOTS:
         if (status == 0)
             QCOMPARE(storedValue(billFile(), 1, F::Szamla), QStringLiteral("18814"));
         else if (billFileExists)
-            QCOMPARE(storedRows(billFile()), before);
+            QCOMPARE(ReferenceRun::storedRows(billFile()), before);
     }
 
     // A discount file named on the command line that is not there: said at
     // once, and the bill file is left as it was.
     void namedDiscountFileMissing()
     {
-        const QList<QStringList> before = storedRows(billFile());
+        const QList<QStringList> before = ReferenceRun::storedRows(billFile());
         const QString missing = path(QStringLiteral("nincs.csv"));
         for (const QStringList &args : {QStringList{"calculate", billFile(), "1", "--discounts", missing},
                  QStringList{"recalculate", billFile(), "--discounts", missing}}) {
@@ -296,7 +277,7 @@ private Q_SLOTS:
             QVERIFY2(result.errLines.first().contains(
                          QStringLiteral(" - FileOpenError - Unable to open file \"%1\": ").arg(missing)),
                 qPrintable(result.errLines.first()));
-            QCOMPARE(storedRows(billFile()), before);
+            QCOMPARE(ReferenceRun::storedRows(billFile()), before);
         }
     }
 
@@ -318,24 +299,11 @@ private Q_SLOTS:
         const QString reference = path(QStringLiteral("reference.csv"));
         QVERIFY(QFile::copy(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")), reference));
         QFile::setPermissions(reference, QFile::ReadOwner | QFile::WriteOwner);
-        {
-            const LocaleForms forms = LocaleForms::hungarian();
-            ErrorLog errorlog(forms);
-            CsvTable bills(QStringLiteral("CsvData1"), forms);
-            CsvTable discounts(QStringLiteral("CSVData2"), forms);
-            bills.setFileName(reference);
-            bills.open();
-            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
-            discounts.setFileName(discountFile());
-            discounts.open();
-            for (int record = 1; record <= bills.recordCount(); ++record) {
-                bills.setRecordNumber(record);
-                QVERIFY(calculateoneClick(bills, discounts, errorlog, record));
-            }
-            QCOMPARE(errorlog.lines(), QStringList());
-        }
-        const QList<QStringList> rows = storedRows(billFile());
-        QCOMPARE(rows, storedRows(reference));
+        const ReferenceRun::Result referenceRun = ReferenceRun::calculate(reference, discountFile());
+        QCOMPARE(referenceRun.computed, 13);
+        QCOMPARE(referenceRun.lines, QStringList());
+        const QList<QStringList> rows = ReferenceRun::storedRows(billFile());
+        QCOMPARE(rows, ReferenceRun::storedRows(reference));
 
         QCOMPARE(rows.size(), 13);
         CsvTable header(QStringLiteral("check"), LocaleForms::hungarian());

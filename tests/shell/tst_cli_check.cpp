@@ -3,6 +3,7 @@
 
 #include "BillFiles.h"
 #include "CliRun.h"
+#include "ReferenceRun.h"
 #include "TestSupport.h"
 #include "data/BillFields.h"
 #include "data/CsvFormat.h"
@@ -32,23 +33,6 @@ QString sample(const QString &relative)
 QByteArray withLf(QByteArray content)
 {
     return content.replace("\r\n", "\n");
-}
-
-QList<QStringList> storedRows(const QString &file)
-{
-    CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
-    table.setFileName(file);
-    table.open();
-    QList<QStringList> rows;
-    for (int row = 0; row < table.recordCount(); ++row) {
-        QStringList cells;
-        for (int field = 0; field < table.fieldCount(); ++field)
-            cells << table.storedText(row, field);
-        rows << cells;
-    }
-    table.setFileName(QString());
-    table.close();
-    return rows;
 }
 
 // The first three columns of each line: record, field and kind.
@@ -109,14 +93,14 @@ class TestCliCheck : public QObject {
     QList<int> staleByRecalculation(const QString &file)
     {
         const QByteArray content = readFile(file);
-        const QList<QStringList> before = storedRows(file);
+        const QList<QStringList> before = ReferenceRun::storedRows(file);
         QList<int> stale;
         for (int record = 2; record <= before.size(); ++record) {
             const QString probe = path(QStringLiteral("probe/szamla.csv"));
             writeFile(probe, content);
             run({QStringLiteral("calculate"), probe, QString::number(record), QStringLiteral("--discounts"),
                 discountFile()});
-            if (storedRows(probe).value(record - 1) != before.at(record - 1))
+            if (ReferenceRun::storedRows(probe).value(record - 1) != before.at(record - 1))
                 stale << record;
         }
         QDir(path(QStringLiteral("probe"))).removeRecursively();
@@ -160,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, computedAfter);
         QFETCH(QList<int>, stale);
         QVERIFY(writeFile(path(QStringLiteral("rows.csv")), m_computed));
-        const QList<QStringList> rows = storedRows(path(QStringLiteral("rows.csv")));
+        const QList<QStringList> rows = ReferenceRun::storedRows(path(QStringLiteral("rows.csv")));
         const int readingField = BillFields::headerNames().indexOf(F::Oraallas);
         Cells cells;
         for (int record : raised) {

@@ -3,9 +3,9 @@
 // dialogs answered by the prompts seam.
 
 #include "BillFiles.h"
+#include "ReferenceRun.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
-#include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "editing/BillMarks.h"
@@ -1033,24 +1033,10 @@ private Q_SLOTS:
         const QByteArray sample = readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"));
         QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
         QVERIFY(writeFile(w.bills(), sample));
-        QStringList expected;
-        {
-            const QString referenceFile = w.file(QStringLiteral("reference.csv"));
-            QVERIFY(writeFile(referenceFile, sample));
-            ErrorLog log(LocaleForms::hungarian());
-            CsvTable bills(QStringLiteral("CsvData1"), LocaleForms::hungarian());
-            CsvTable discounts(QStringLiteral("CSVData2"), LocaleForms::hungarian());
-            bills.setFileName(referenceFile);
-            bills.open();
-            bills.setAfterPost([](CsvTable &table) { table.writeToFile(table.fileName()); });
-            discounts.setFileName(w.discounts());
-            discounts.open();
-            QVERIFY(calculateoneClick(bills, discounts, log, 1));
-            for (int field = 0; field < bills.fieldCount(); ++field)
-                expected.append(bills.storedText(0, field));
-            bills.setFileName(QString());
-            discounts.setFileName(QString());
-        }
+        const QString referenceFile = w.file(QStringLiteral("reference.csv"));
+        QVERIFY(writeFile(referenceFile, sample));
+        QCOMPARE(ReferenceRun::calculate(referenceFile, w.discounts(), 1, 1).computed, 1);
+        const QStringList expected = ReferenceRun::storedRows(referenceFile).value(0);
         w.start();
         const QStringList figures = {F::UtolsoOraallas, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm};
         w.clickCell(w.grid1(), 0, 0);
