@@ -47,6 +47,17 @@ class TestBillCheck : public QObject {
         return calculateoneClick(f.bills, f.discounts, f.errorlog, record);
     }
 
+    // July to September 2022, each computed.
+    static void computedBills(Fixture &f)
+    {
+        f.addDiscount(discount2022());
+        f.addBill(previousBill());
+        f.addBill(workedBill());
+        f.addBill(septemberBill());
+        for (int r = 1; r <= 3; ++r)
+            QVERIFY(calculate(f, r));
+    }
+
     static void edit(Fixture &f, int record, const Values &values)
     {
         f.bills.setRecordNumber(record);
@@ -180,12 +191,9 @@ private Q_SLOTS:
         QFETCH(QString, discountQuantity);
         QFETCH(QStringList, stale);
         Fixture f(formsFor(locale));
-        f.addDiscount(discount2022());
-        f.addBill(previousBill());
-        f.addBill(workedBill());
-        f.addBill(septemberBill());
-        for (int r = 1; r <= 3; ++r)
-            QVERIFY(calculate(f, r));
+        computedBills(f);
+        if (QTest::currentTestFailed())
+            return;
         if (record > 0)
             edit(f, record, changes);
         if (!discountQuantity.isNull()) {
@@ -272,12 +280,9 @@ private Q_SLOTS:
     void allFindingsByBill()
     {
         Fixture f(LocaleForms::hungarian());
-        f.addDiscount(discount2022());
-        f.addBill(previousBill());
-        f.addBill(workedBill());
-        f.addBill(septemberBill());
-        for (int r = 1; r <= 3; ++r)
-            QVERIFY(calculate(f, r));
+        computedBills(f);
+        if (QTest::currentTestFailed())
+            return;
         edit(f, 2, {{F::Oraallas, "5150"}, {F::Alapdij, "sok"}});
         edit(f, 3, {{F::Oraallas, "5300"}});
         edit(f, 1, {{F::KedvezmenyMaradekValos, ""}});
