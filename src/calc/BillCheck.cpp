@@ -366,11 +366,11 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
     return findings;
 }
 
-QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts, int first, int last)
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts)
 {
-    QList<BillFinding> findings = inputFindings(bills, first, last);
-    findings += staleFindings(bills, discounts, first, last);
-    findings += mismatchFindings(bills, first, last);
+    QList<BillFinding> findings = inputFindings(bills);
+    findings += staleFindings(bills, discounts);
+    findings += mismatchFindings(bills);
     std::stable_sort(findings.begin(), findings.end(),
         [](const BillFinding &a, const BillFinding &b) { return a.record < b.record; });
     return findings;

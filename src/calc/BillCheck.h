@@ -78,7 +78,6 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first = 1, int la
 
 // All of the above, by record number; within a bill inputs first, then
 // staleness, then the supplier's figure. Neither table is changed or moved.
-// Records first to last only (last 0: to the last bill).
-QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts, int first = 1, int last = 0);
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts);
 
 } // namespace BillCheck
