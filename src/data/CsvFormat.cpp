@@ -613,7 +613,7 @@ Content parseLines(QByteArray &fileBytes, bool *wellFormedUtf8Out)
     QByteArray extra;
     Reader reader = Reader::ofFile(fileBytes, extra);
     if (reader.atEof() || reader.atLineEnd())
-        throw tableError(QStringLiteral("Missing (compatible) underlying dataset, can not open"));
+        throw tableError(kNoHeader);
 
     qsizetype offset = 0;
     qsizetype length = 0;

@@ -22,6 +22,9 @@ inline constexpr int kMaxFieldBytes = 255;
 // Offsets into a table's buffer are 32-bit, and the buffer takes the file and
 // its decoded cells: a larger file is refused rather than read wrongly.
 inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// What reading a file without a header line fails with; a table that reads
+// a file adds the file's name.
+inline const QString kNoHeader = QStringLiteral("Missing (compatible) underlying dataset, can not open");
 
 // A cell's place in a table's byte buffer.
 struct Cell {

@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <utility>
 
@@ -272,8 +273,16 @@ void CsvTable::open()
             m_fileHooks.released();
         throw;
     }
-    if (m_formsChoice)
-        m_forms = m_formsChoice(*this);
+    if (m_formsChoice) {
+        try {
+            m_forms = m_formsChoice(*this);
+        } catch (...) {
+            // Forms that cannot be settled leave the file unread: nothing
+            // has changed, so closing writes nothing.
+            close();
+            throw;
+        }
+    }
     m_rewritten = false;
     m_inMemory = false;
     notify(TableEvent::Kind::Opened);
@@ -324,9 +333,13 @@ void CsvTable::readFile()
     Csv::Content content;
     try {
         content = Csv::parse(std::move(bytes), &utf8);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         if (utf8.firstInvalid >= 0)
             throw notUtf8();
+        // An empty file says nothing of itself: the line names it, as an
+        // empty discount file opened at start is otherwise a riddle.
+        if (error.text() == Csv::kNoHeader)
+            throw AppError(error.kind(), QStringLiteral("%1 \"%2\"").arg(error.text(), m_fileName));
         throw;
     }
     if (utf8.firstInvalid >= 0)
@@ -342,7 +355,15 @@ void CsvTable::readFile()
     m_known = read.size < 0 ? FileStamp() : known;
     m_unsaved = false;
     m_rows = std::move(content.rows);
+    touchRows();
     browseFromFirstRow();
+}
+
+void CsvTable::touchRows()
+{
+    // One count for every table, so that no two tables share a revision.
+    static std::atomic<quint64> counter{0};
+    m_revision = ++counter;
 }
 
 void CsvTable::browseFromFirstRow()
@@ -369,6 +390,7 @@ void CsvTable::openCopy(const CsvTable &source)
     m_bytes = source.m_bytes;
     m_read = ReadStamp();
     m_rows = source.m_rows;
+    touchRows();
     browseFromFirstRow();
     m_rewritten = false;
     m_inMemory = true;
@@ -394,6 +416,7 @@ void CsvTable::close()
     m_known = FileStamp();
     m_unsaved = false;
     m_rows.clear();
+    touchRows();
     m_editRow.clear();
     m_modified = false;
     m_changeLog = 0;
@@ -627,10 +650,12 @@ void CsvTable::post()
     // is, and a dropped new row was not stored at all.
     if (m_state == State::Edit) {
         m_rows.setRow(m_current, m_editRow);
+        touchRows();
         ++m_changeLog;
         m_unsaved = true;
     } else if (m_state == State::Insert) {
         m_rows.insertRow(m_current, m_editRow);
+        touchRows();
         ++m_changeLog;
         m_unsaved = true;
     }
@@ -680,6 +705,7 @@ void CsvTable::remove()
     m_modified = false;
     m_state = State::Browse;
     m_rows.eraseRow(m_current);
+    touchRows();
     ++m_changeLog;
     m_unsaved = true;
     notifyRow(TableEvent::Kind::RowRemoved, m_current);
@@ -727,6 +753,7 @@ void CsvTable::addField(const QString &name)
         rows.appendCells(row.data());
     }
     m_rows = std::move(rows);
+    touchRows();
     m_fieldNames.append(name);
     m_fieldIndex.insert(Csv::fieldNameKey(name), fields - 1);
     ++m_changeLog;

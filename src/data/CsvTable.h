@@ -176,6 +176,10 @@ public:
     void remove();
     void commitPendingUpdates();
     int pendingChangeCount() const { return m_changeLog; }
+    // Changes whenever the stored rows or the fields change, and is never
+    // the same in two tables: what a reader derives from the rows may be
+    // kept under it.
+    quint64 revision() const { return m_revision; }
 
     // Field list taken from the loaded file.
     const QStringList &fieldNames() const { return m_fieldNames; }
@@ -316,6 +320,8 @@ private:
     Csv::Row m_editRow;
     bool m_modified = false;
     int m_changeLog = 0;
+    quint64 m_revision = 0;
+    void touchRows();
 
     Hook m_beforePost;
     Hook m_afterPost;

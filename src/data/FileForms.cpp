@@ -4,6 +4,10 @@
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace FileForms {
 
 const QList<Known> &known()
@@ -60,31 +64,82 @@ Sample sample(const CsvTable &table, int maxRows)
 namespace {
 
 struct Score {
-    int unreadDates = 0;
-    int unreadNumbers = 0;
+    int unread = 0;
+    // Texts these forms read but would write back as something else.
+    int changed = 0;
     // Texts these forms would write back exactly as they stand.
     int exact = 0;
-
-    int unread() const { return unreadDates + unreadNumbers; }
+    QString firstChanged;
 };
+
+// Whether forms that read a date's text and write back another say the same
+// date in other words: the same numbers in the same order ("2024.08.01" and
+// "2024. 08. 01."), a four-digit year written with its last two digits
+// allowed. A two-digit year written back with four was read, not merely
+// copied: "01.08.24" is 24 August 2001 to the Hungarian forms.
+bool sameNumbers(const QString &text, const QString &back)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QStringList mine;
+    QStringList theirs;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        mine << it.next().captured();
+    for (auto it = digits.globalMatch(back); it.hasNext();)
+        theirs << it.next().captured();
+    if (mine.size() != theirs.size())
+        return false;
+    for (qsizetype i = 0; i < mine.size(); ++i) {
+        const int a = mine.at(i).toInt();
+        const int b = theirs.at(i).toInt();
+        if (a != b && !(mine.at(i).size() == 4 && theirs.at(i).size() == 2 && a % 100 == b))
+            return false;
+    }
+    return true;
+}
+
+// A number's text without what does not change its value as written:
+// trailing zeros of the fraction and a leading plus.
+QString plainDigits(QString text, QChar decimal)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'+'))
+        text.remove(0, 1);
+    if (text.contains(decimal)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(decimal))
+            text.chop(1);
+    }
+    return text;
+}
 
 Score score(const Sample &sample, const LocaleForms &forms)
 {
     Score result;
+    const auto changed = [&result](const QString &text) {
+        if (result.changed++ == 0)
+            result.firstChanged = text;
+    };
     for (const QString &text : sample.dates) {
         try {
-            if (forms.fromDateTime(forms.toDateTime(text)) == text)
+            const QString back = forms.fromDateTime(forms.toDateTime(text));
+            if (back == text)
                 ++result.exact;
+            else if (!sameNumbers(text, back))
+                changed(text);
         } catch (const AppError &) {
-            ++result.unreadDates;
+            ++result.unread;
         }
     }
     for (const QString &text : sample.numbers) {
         try {
-            if (forms.fromNumber(forms.toNumber(text)) == text)
+            const QString back = forms.fromNumber(forms.toNumber(text));
+            if (back == text)
                 ++result.exact;
+            else if (plainDigits(back, forms.decimalSeparator()) != plainDigits(text, forms.decimalSeparator()))
+                changed(text);
         } catch (const AppError &) {
-            ++result.unreadNumbers;
+            ++result.unread;
         }
     }
     return result;
@@ -92,26 +147,48 @@ Score score(const Sample &sample, const LocaleForms &forms)
 
 } // namespace
 
-std::optional<Known> detect(const Sample &sample, const LocaleForms &user)
+Detected detect(const Sample &sample, const LocaleForms &user)
 {
     const Score mine = score(sample, user);
-    if (mine.unread() == 0)
-        return std::nullopt;
-    std::optional<Known> best;
-    Score bestScore;
+    if (mine.unread == 0 && mine.changed == 0)
+        return {};
+    QList<Score> scores;
+    int fewestUnread = mine.unread;
     for (const Known &candidate : known()) {
-        const Score s = score(sample, candidate.forms);
-        // Better on dates and on numbers alike: a number typed in the wrong
-        // form into a file of the user's dates does not turn the whole file.
-        if (s.unreadDates > mine.unreadDates || s.unreadNumbers > mine.unreadNumbers || s.unread() == mine.unread())
-            continue;
-        if (!best || s.unread() < bestScore.unread()
-            || (s.unread() == bestScore.unread() && s.exact > bestScore.exact)) {
-            best = candidate;
-            bestScore = s;
-        }
+        scores << score(sample, candidate.forms);
+        fewestUnread = std::min(fewestUnread, scores.last().unread);
     }
-    return best;
+    // Forms that read fewer texts never win: a file of Hungarian dates with
+    // one unreadable date is not handed to forms that read none of them.
+    const auto fits = [fewestUnread](const Score &s) { return s.changed == 0 && s.unread == fewestUnread; };
+    std::optional<qsizetype> best;
+    const bool mineFits = fits(mine);
+    for (qsizetype i = 0; i < scores.size(); ++i) {
+        const Score &s = scores.at(i);
+        if (!fits(s) || (mineFits && s.exact <= mine.exact) || (best && s.exact <= scores.at(*best).exact))
+            continue;
+        best = i;
+    }
+    if (best)
+        return {Detected::Outcome::Found, known().at(*best), QString()};
+    if (mineFits)
+        return {};
+    // The example comes from the forms that read the most of the file.
+    const Score *example = &mine;
+    for (const Score &s : scores) {
+        if (s.changed > 0 && (example->changed == 0 || s.unread < example->unread))
+            example = &s;
+    }
+    return {Detected::Outcome::None, std::nullopt, example->firstChanged};
+}
+
+QString refusal(const QString &fileName, const QString &example)
+{
+    return QStringLiteral("A(z) „%1” fájl dátumait és számait a program sem e gép területi beállításai szerint, sem "
+                          "magyar, amerikai angol, brit angol vagy német formában nem tudja változatlanul olvasni "
+                          "(például „%2”), ezért a fájlt nem nyitja meg, és semmit sem ír bele. Javítsa a fájlt, vagy "
+                          "adja meg a formáit a kalvinor.ini „%3” beállításával (például %3=hu_HU).")
+        .arg(fileName, example, kSettingKey);
 }
 
 QString note(const QString &fileName, const Known &found)

@@ -34,12 +34,32 @@ struct Sample {
 // dates or numbers.
 Sample sample(const CsvTable &table, int maxRows = 256);
 
-// The known forms a file's texts were written in, when they are not the
-// user's: nullopt when the user's forms read every text (a file of no
-// dates and numbers included), or when no known forms read more of them.
-// Of several forms that read equally many, the one that writes back more
-// texts unchanged wins, then the one listed first.
-std::optional<Known> detect(const Sample &sample, const LocaleForms &user);
+// What a file's texts were written in.
+struct Detected {
+    enum class Outcome {
+        User, // the user's forms read them
+        Found, // the forms of found read them
+        None, // no forms read them without changing some
+    };
+    Outcome outcome = Outcome::User;
+    std::optional<Known> found;
+    // None: a text that the user's forms would change, for the refusal.
+    QString example;
+};
+
+// The forms a file's texts were written in. The user's forms are kept when
+// they read every text and would write each back unchanged (a date as the
+// same numbers in the same order, a number as the same value in the same
+// digits). Otherwise the user's and the known forms are weighed alike: of
+// those that read as many texts as any of them and change none, the one
+// that writes back more texts exactly as they stand wins, the user's first,
+// then the one listed first. When no forms read that many texts without
+// changing one, the file is not to be read at all: read in the wrong forms,
+// "01.08.24" is a day in 2001 and a bill's day count runs to thousands.
+Detected detect(const Sample &sample, const LocaleForms &user);
+
+// The error text that refuses a file no known forms read unchanged.
+QString refusal(const QString &fileName, const QString &example);
 
 // The errorlog line that says which forms a file is read and written in.
 QString note(const QString &fileName, const Known &found);

@@ -4,6 +4,7 @@
 #include "calc/CalculationRun.h"
 #include "data/BillFields.h"
 #include "data/ClosedBillLine.h"
+#include "data/FileBackups.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
 #include "editing/FlagToggle.h"
@@ -57,15 +58,31 @@ LocaleForms BillWorkspace::formsFor(const CsvTable &table)
     case FileForms::Setting::Kind::Unknown:
         break;
     }
-    const std::optional<FileForms::Known> found = FileForms::detect(FileForms::sample(table), m_forms);
-    if (!found)
+    const FileForms::Detected detected = FileForms::detect(FileForms::sample(table), m_forms);
+    if (detected.outcome == FileForms::Detected::Outcome::None)
+        throw AppError(AppError::Kind::FileOpen, FileForms::refusal(table.fileName(), detected.example));
+    if (detected.outcome == FileForms::Detected::Outcome::User)
         return m_forms;
+    const FileForms::Known *found = &*detected.found;
     const QString told = QFileInfo(table.fileName()).absoluteFilePath() + u'\n' + found->name;
     if (!m_toldForms.contains(told)) {
         m_toldForms.insert(told);
         m_errorlog.appendNote(FileForms::note(table.fileName(), *found));
     }
     return found->forms;
+}
+
+QStringList BillWorkspace::householdFiles() const
+{
+    QStringList files;
+    for (const QString &file : {m_bills.fileName(), m_statusBarPath, m_discounts.fileName()}) {
+        if (file.isEmpty() || files.contains(file))
+            continue;
+        files << file << FileBackups::list(file);
+    }
+    if (!m_bills.fileName().isEmpty())
+        files << StandingData::fileFor(m_bills);
+    return files;
 }
 
 void BillWorkspace::setStatusBarPath(const QString &path)

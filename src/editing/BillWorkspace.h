@@ -53,6 +53,11 @@ public:
     const QString &statusBarPath() const { return m_statusBarPath; }
     void setStatusBarPath(const QString &path);
 
+    // The files that hold the household's data: the bill file, its
+    // standing-data file, the discount file and the backup copies of both.
+    // What the program saves for the user to take away never goes there.
+    QStringList householdFiles() const;
+
     int selectedrec = 0;
     bool closedtoggle = false;
     // The check boxes "új számlát a kijelölt elé illessze be" and

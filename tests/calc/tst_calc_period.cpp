@@ -14,6 +14,7 @@ class TestCalcPeriod : public QObject {
 private Q_SLOTS:
     void periodAndShare_data();
     void periodAndShare();
+    void manyDiscountYears();
 };
 
 void TestCalcPeriod::periodAndShare_data()
@@ -90,6 +91,49 @@ void TestCalcPeriod::periodAndShare()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // The whole table is always scanned.
     QVERIFY(f.discounts.atEnd());
+}
+
+// A table of many discount years: each bill's year is found without a walk
+// over every year (a check of every bill would grow with bills times
+// years), and a change of the table is seen by the next bill.
+void TestCalcPeriod::manyDiscountYears()
+{
+    Fixture f(LocaleForms::hungarian());
+    QList<Values> rows;
+    for (int year = 1000; year < 3000; ++year) {
+        if (year != 2022)
+            rows << discountRow(QString::number(year), "2022-08-01", "2023-07-31", "1");
+    }
+    rows.insert(1000, discount2022());
+    f.addDiscounts(rows);
+    int moves = 0;
+    const ObserverHandle counter = f.discounts.observe([&moves](CsvTable &, const TableEvent &event) {
+        if (event.kind == TableEvent::Kind::CurrentChanged)
+            ++moves;
+    });
+
+    CurrentBill bill = f.editOnly(workedBill());
+    PeriodSteps::run(bill, f.discounts);
+
+    QVERIFY2(moves < 10, qPrintable(QString::number(moves)));
+    QVERIFY(f.discounts.atEnd());
+    QCOMPARE(f.bills.fieldByName(ArkategoriaI).text(), QStringLiteral("147"));
+
+    // The year's allowance halved in the table: the next run reads it.
+    f.discounts.setRecordNumber(1001);
+    QCOMPARE(f.discounts.fieldByName(DiscountFields::KedvezmenyEve).text(), QStringLiteral("2022"));
+    f.discounts.edit();
+    f.discounts.fieldByName(DiscountFields::Mennyiseg).setText(QStringLiteral("864,5"));
+    f.discounts.post();
+    PeriodSteps::run(bill, f.discounts);
+    QCOMPARE(f.bills.fieldByName(EvesKedvezmeny).text(), QStringLiteral("864,5"));
+    QCOMPARE(f.bills.fieldByName(ArkategoriaI).text(), QStringLiteral("73"));
+
+    // Another discount file opened in the same table.
+    f.setDiscountFile(
+        TestSupport::crlf({"Kedvezmény éve,Kezdő dátum,Záró dátum,Mennyiség", "2022,2022. 08. 01.,2023. 07. 31.,365"}));
+    PeriodSteps::run(bill, f.discounts);
+    QCOMPARE(f.bills.fieldByName(EvesKedvezmeny).text(), QStringLiteral("365"));
 }
 
 QTEST_GUILESS_MAIN(TestCalcPeriod)

@@ -66,7 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QStringList>("dates");
         QTest::addColumn<QStringList>("numbers");
-        // The known forms found, or empty for the user's own.
+        // The known forms found, empty for the user's own, or "!" and the
+        // text the user's forms would change for a file refused.
         QTest::addColumn<QString>("found");
 
         const QStringList hungarianDates{"2024. 08. 01.", "2024. 08. 31.", "2024. 09. 01."};
@@ -86,8 +87,10 @@ private Q_SLOTS:
             << "hu_HU" << QStringList{"8/1/24", "8/31/24"} << QStringList{"1.0256"} << "en_US";
         QTest::newRow("US file, British desktop: a day past 12 does not read")
             << "en_GB" << QStringList{"8/1/24", "8/31/24"} << QStringList{"1.0256"} << "en_US";
-        QTest::newRow("US dates a British desktop reads are read as today")
-            << "en_GB" << QStringList{"8/1/24", "9/1/24"} << QStringList{"1.0256"} << "";
+        // Read as 8 January and 9 January, but written back as 08/01/2024:
+        // the British forms would change them.
+        QTest::newRow("US dates a British desktop reads but would change")
+            << "en_GB" << QStringList{"8/1/24", "9/1/24"} << QStringList{"1.0256"} << "en_US";
         QTest::newRow("British file, Hungarian desktop")
             << "hu_HU" << QStringList{"01/08/2024", "31/08/2024"} << QStringList{"1.5"} << "en_GB";
         QTest::newRow("British file, US desktop")
@@ -98,8 +101,20 @@ private Q_SLOTS:
         // German forms write such dates back unchanged.
         QTest::newRow("German file, US desktop")
             << "en_US" << QStringList{"01.08.24", "31.08.24"} << QStringList{"1,5"} << "de_DE";
-        QTest::newRow("German dates a Hungarian desktop reads are read as today")
-            << "hu_HU" << QStringList{"01.08.24", "31.08.24"} << QStringList{"1,5"} << "";
+        QTest::newRow("German dates a Hungarian desktop reads as 2001")
+            << "hu_HU" << QStringList{"01.08.24", "31.08.24"} << QStringList{"1,5"} << "de_DE";
+        QTest::newRow("German dates and a day past 12, Hungarian desktop")
+            << "hu_HU" << QStringList{"01.08.24", "15.08.24", "31.08.24"} << QStringList{"1,5"} << "de_DE";
+        QTest::newRow("four-digit US years keep the US desktop's forms")
+            << "en_US" << QStringList{"8/1/2024", "8/31/2024"} << QStringList{"1.5"} << "";
+        QTest::newRow("Hungarian dates typed without blanks keep the user's forms")
+            << "hu_HU" << QStringList{"2024.08.01", "2024. 08. 31."} << QStringList{"1,5", "1,50"} << "";
+        QTest::newRow("Hungarian file, one date no form reads")
+            << "en_US" << QStringList{"2024. 08. 01.", "soon"} << QStringList{"1,5"} << "hu_HU";
+        // 24. 08. 01. reads as 2024 in the Hungarian forms and as 2001 in
+        // the German ones, which read no other date of the file.
+        QTest::newRow("a two-digit year among Hungarian dates: refused")
+            << "hu_HU" << QStringList{"2024. 08. 01.", "24. 08. 31."} << QStringList{} << "!24. 08. 31.";
         QTest::newRow("a decimal typed in another form does not turn a file of the user's dates")
             << "en_US" << QStringList{"8/1/24", "8/31/24"} << QStringList{"180", "1,5"} << "";
         QTest::newRow("nothing any form reads") << "en_US" << QStringList{"soon"} << QStringList{"x"} << "";
@@ -113,8 +128,12 @@ private Q_SLOTS:
         QFETCH(QStringList, dates);
         QFETCH(QStringList, numbers);
         QFETCH(QString, found);
-        const std::optional<FileForms::Known> result = FileForms::detect({dates, numbers}, named(user));
-        QCOMPARE(result ? result->name : QString(), found);
+        const FileForms::Detected result = FileForms::detect({dates, numbers}, named(user));
+        using Outcome = FileForms::Detected::Outcome;
+        const QString got = result.outcome == Outcome::Found ? result.found->name
+            : result.outcome == Outcome::None                ? u'!' + result.example
+                                                             : QString();
+        QCOMPARE(got, found);
     }
 
     // The dates and numbers of the columns the program reads as such, spread
@@ -196,8 +215,8 @@ private Q_SLOTS:
         const LocaleForms user = LocaleForms::usEnglish();
         CsvTable table(QStringLiteral("CsvData1"), user);
         table.setFormsChoice([&user](const CsvTable &t) {
-            const auto found = FileForms::detect(FileForms::sample(t), user);
-            return found ? found->forms : user;
+            const FileForms::Detected found = FileForms::detect(FileForms::sample(t), user);
+            return found.found ? found.found->forms : user;
         });
         QDate seen;
         const ObserverHandle handle = table.observe([&seen](CsvTable &t, const TableEvent &event) {

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "data/FileForms.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,70 @@ private Q_SLOTS:
             QVERIFY(hu.out.count(u'\n') > 1);
         if (!computed)
             QVERIFY(readFile(hungarian.bills()) != content);
+    }
+
+    // Dates written as a German desktop writes them ("01.08.24") also read
+    // in the Hungarian forms, as days of 2001: the file's own forms are
+    // found all the same, on every desktop, and the bills compute as the
+    // Hungarian file's do.
+    void germanFileOnEveryDesktop_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hungarian desktop") << "hu_HU";
+        QTest::newRow("US desktop") << "en_US";
+        QTest::newRow("German desktop") << "de_DE";
+    }
+
+    void germanFileOnEveryDesktop()
+    {
+        QFETCH(QString, locale);
+        static const QRegularExpression hungarianDate(QStringLiteral("20(\\d\\d)\\. (\\d\\d)\\. (\\d\\d)\\."));
+        QString german = QString::fromUtf8(readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV"))));
+        german.replace(hungarianDate, QStringLiteral("\\3.\\2.\\1"));
+        QVERIFY(german.contains(QStringLiteral("01.08.24")));
+        Folder folder;
+        QVERIFY(folder.fill(german.toUtf8()));
+        QString germanDiscounts = QString::fromUtf8(readFile(folder.discounts()));
+        QVERIFY(writeFile(folder.discounts(), germanDiscounts.replace(hungarianDate, "\\3.\\2.\\1").toUtf8()));
+
+        const CliResult result = folder.run({"recalculate", "BILLS"}, LocaleForms(QLocale(locale)));
+
+        QCOMPARE(result.out, QStringLiteral("13\n"));
+        const QStringList found = notes(result.errLines());
+        if (locale == QStringLiteral("de_DE"))
+            QCOMPARE(found, QStringList());
+        else
+            QVERIFY2(
+                found.size() == 2 && found.first().contains(QStringLiteral("német (de_DE)")), qPrintable(result.err));
+        // The same figures as the Hungarian file's, in the German forms.
+        QString expected = QString::fromUtf8(m_computed);
+        QCOMPARE(QString::fromUtf8(readFile(folder.bills())), expected.replace(hungarianDate, "\\3.\\2.\\1"));
+    }
+
+    // A date that one set of forms reads as another day and no other reads
+    // at all: the file is refused, naming it and the text, and nothing is
+    // written.
+    void ambiguousFileIsRefused()
+    {
+        QByteArray content = readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")));
+        const qsizetype at = content.indexOf("2024. 08. 31.");
+        QVERIFY(at > 0);
+        content.replace(at, 13, "24. 08. 31.");
+        for (const LocaleForms &forms : {LocaleForms::hungarian(), LocaleForms::usEnglish()}) {
+            Folder folder;
+            QVERIFY(folder.fill(content));
+
+            const CliResult result = folder.run({"recalculate", "BILLS"}, forms);
+
+            QCOMPARE(result.status, 1);
+            QVERIFY2(result.err.contains(QStringLiteral("A(z) „%1” fájl dátumait és számait").arg(folder.bills()))
+                    && result.err.contains(QStringLiteral("„24. 08. 31.”"))
+                    && result.err.contains(QStringLiteral("nem nyitja meg")),
+                qPrintable(result.err));
+            QCOMPARE(readFile(folder.bills()), content);
+            QVERIFY(!QFileInfo::exists(folder.bills() + u'x'));
+            QVERIFY(!QFileInfo::exists(QFileInfo(folder.bills()).absolutePath() + QStringLiteral("/mentesek")));
+        }
     }
 
     void setting_data()

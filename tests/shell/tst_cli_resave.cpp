@@ -34,7 +34,7 @@ private Q_SLOTS:
                 + "\r\n" << QByteArray() << 1 << " - ListIndexError - List index (39) out of bounds\n";
         QTest::newRow("no header: untouched")
             << QByteArray("\r\nx\r\n") << QByteArray() << 1
-            << " - TableError - Missing (compatible) underlying dataset, can not open\n";
+            << " - TableError - Missing (compatible) underlying dataset, can not open \"FILE\"\n";
     }
 
     void resave()
@@ -44,6 +44,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, errorEnd);
         const QString file = m_dir.filePath(QStringLiteral("szamla.csv"));
+        errorEnd.replace(QStringLiteral("FILE"), file);
         writeFile(file, content);
         const CliResult result = run({QStringLiteral("resave"), file});
         QCOMPARE(result.status, status);

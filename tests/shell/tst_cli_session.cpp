@@ -74,8 +74,13 @@ private Q_SLOTS:
 
         QTest::newRow("missing file: closed, no line") << QByteArray() << false << QString();
         QTest::newRow("discount file") << kDiscounts << true << QString();
-        QTest::newRow("file without header") << QByteArray("\r\n2024\r\n") << false
-                                             << " - TableError - Missing (compatible) underlying dataset, can not open";
+        // The line names the file (FILE stands for it): at start the
+        // discount file is opened without the user naming it.
+        QTest::newRow("file without header")
+            << QByteArray("\r\n2024\r\n") << false
+            << " - TableError - Missing (compatible) underlying dataset, can not open \"FILE\"";
+        QTest::newRow("empty file") << QByteArray("") << false
+                                    << " - TableError - Missing (compatible) underlying dataset, can not open \"FILE\"";
     }
 
     void openDiscounts()
@@ -83,8 +88,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, opened);
         QFETCH(QString, errorEnd);
-
         const QString file = path(QStringLiteral("gaz-%1.csv").arg(QTest::currentDataTag()));
+        errorEnd.replace(QStringLiteral("FILE"), file);
         if (!content.isNull())
             QVERIFY(writeFile(file, content));
         CliSession session(m_context);
