@@ -8,6 +8,7 @@
 #include "data/ErrorLog.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace F = BillFields;
 using Kind = BillFinding::Kind;
@@ -182,6 +183,67 @@ const QList<const CalculationInput *> &inputsInOrder()
     return ordered;
 }
 
+std::optional<QDateTime> readDate(const QString &text, const LocaleForms &forms)
+{
+    try {
+        return forms.toDateTime(text);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+// Why the discount table cannot serve a bill's discount year, or nothing.
+QString discountYearProblem(const QString &year, const CsvTable &discounts)
+{
+    namespace D = DiscountFields;
+    if (!discounts.isOpen())
+        return {};
+    const int yearField = discounts.findField(D::KedvezmenyEve);
+    const int quantityField = discounts.findField(D::Mennyiseg);
+    const int startField = discounts.findField(D::KezdoDatum);
+    const int endField = discounts.findField(D::ZaroDatum);
+    if (yearField < 0 || quantityField < 0 || startField < 0 || endField < 0)
+        return {};
+    const LocaleForms &forms = discounts.forms();
+    const QString named = QStringLiteral("A(z) %1 kedvezményév").arg(quoted(year));
+    bool listed = false;
+    for (int row = 0; row < discounts.recordCount(); ++row) {
+        if (discounts.storedText(row, yearField) != year)
+            continue;
+        listed = true;
+        const QString quantity = discounts.storedText(row, quantityField);
+        try {
+            forms.toNumber(quantity);
+        } catch (const AppError &) {
+            return QStringLiteral("%1 éves mennyisége (%2) a kedvezménytáblában nem szám: javítsa ott.")
+                .arg(named, shown(quantity));
+        }
+        const QString startText = discounts.storedText(row, startField);
+        const QString endText = discounts.storedText(row, endField);
+        const std::optional<QDateTime> start = readDate(startText, forms);
+        const std::optional<QDateTime> end = readDate(endText, forms);
+        if (!start || !end) {
+            return QStringLiteral("%1 időszaka a kedvezménytáblában nem olvasható (kezdete %2, vége %3): javítsa ott.")
+                .arg(named, shown(startText), shown(endText));
+        }
+        if (!(*end > *start)) {
+            return QStringLiteral("%1 időszaka a kedvezménytáblában fordított: vége (%2) nem későbbi, mint a "
+                                  "kezdete (%3). Javítsa ott.")
+                .arg(named, quoted(endText), quoted(startText));
+        }
+    }
+    if (!listed)
+        return QStringLiteral("%1 nincs a kedvezménytáblában: vegye fel oda, vagy javítsa a számlán.").arg(named);
+    return {};
+}
+
+// An errorlog line without its timestamp.
+QString withoutTimestamp(const QString &line)
+{
+    const qsizetype at = line.indexOf(QStringLiteral(" - "));
+    return at < 0 ? line : line.mid(at + 3);
+}
+
 } // namespace
 
 namespace BillCheck {
@@ -197,6 +259,8 @@ QString kindName(Kind kind)
         return QStringLiteral("elavult");
     case Kind::Mismatch:
         return QStringLiteral("elteres");
+    case Kind::Refused:
+        return QStringLiteral("hibas");
     }
     return QString();
 }
@@ -268,7 +332,9 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
     QList<BillFinding> findings;
     const CsvTable &bills = m_bills;
     CsvTable &copy = *m_copy;
-    first = std::max(first, 2);
+    // The first bill is computed for what it refuses only: it has no bill
+    // before it to be out of date with.
+    first = std::max(first, 1);
     last = last <= 0 ? m_lowestDone - 1 : std::min(last, m_lowestDone - 1);
     if (first > last)
         return findings;
@@ -277,6 +343,7 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
     // From the last bill back, so that each run reads the bill before it as
     // stored in the file: no earlier bill has been computed on the copy yet.
     for (int record = last; record >= first; --record) {
+        const qsizetype runLines = m_runLog->lines().size();
         const bool computed = m_runLog->guard([&] { copy.setRecordNumber(record); })
             && calculateoneClick(copy, *m_discountCopy, *m_runLog, record);
         if (!computed) {
@@ -284,8 +351,12 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
                 if (copy.state() == CsvTable::State::Edit)
                     copy.cancel();
             });
+            if (const std::optional<BillFinding> refused = refusal(record, runLines))
+                findings.prepend(*refused);
             continue;
         }
+        if (record == 1)
+            continue;
         QStringList changed;
         QString before;
         QString after;
@@ -321,6 +392,45 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
     return findings;
 }
 
+std::optional<BillFinding> StaleCheck::refusal(int record, qsizetype firstRunLine) const
+{
+    const CsvTable &bills = m_bills;
+    const int row = record - 1;
+    const int closedField = bills.findField(F::Lezart);
+    if (closedField >= 0 && F::isSet(bills.storedText(row, closedField)))
+        return std::nullopt;
+    const auto text = [&](const QString &name) {
+        const int field = bills.findField(name);
+        return field < 0 ? QString() : bills.storedText(row, field);
+    };
+    const LocaleForms &forms = bills.forms();
+    const std::optional<QDateTime> start = readDate(text(F::KezdoDatum), forms);
+    const std::optional<QDateTime> end = readDate(text(F::ZaroDatum), forms);
+    if (start && end && *end < *start) {
+        return BillFinding{record, F::ZaroDatum, Kind::Refused,
+            QStringLiteral("A számla időszaka előbb ér véget, mint ahogy kezdődik: a „%1” (%2) korábbi, mint a „%3” "
+                           "(%4). Javítsa a dátumokat.")
+                .arg(F::ZaroDatum, quoted(text(F::ZaroDatum)), F::KezdoDatum, quoted(text(F::KezdoDatum)))};
+    }
+    // Without a discount table every bill is refused; the check says so once.
+    if (!m_discountCopy->isOpen())
+        return std::nullopt;
+    const QString year = text(F::KedvezmenyEve);
+    if (!year.isEmpty()) {
+        const QString problem = discountYearProblem(year, *m_discountCopy);
+        if (!problem.isEmpty())
+            return BillFinding{record, F::KedvezmenyEve, Kind::Refused, problem};
+    }
+    // An unreadable or missing input of this bill, or one of the bill before
+    // that this run reads, already says why.
+    if (!inputFindings(bills, std::max(record - 1, 1), record).isEmpty())
+        return std::nullopt;
+    const QStringList &lines = m_runLog->lines();
+    const QString said = firstRunLine < lines.size() ? withoutTimestamp(lines.last()) : QString();
+    return BillFinding{record, bills.fieldNames().value(0), Kind::Refused,
+        QStringLiteral("A program nem tudja kiszámolni ezt a számlát (%1). Nézze át a számla adatait.").arg(said)};
+}
+
 QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
 {
     QList<BillFinding> findings;
@@ -354,12 +464,21 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
                 continue;
             if (!numbers && supplier == payable)
                 continue;
-            explanation = numbers
-                ? QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2 (eltérés: %3). Nézze át a "
-                                 "számla adatait, vagy kérdezze a szolgáltatót.")
-                      .arg(supplier, payable, forms.fromNumber(supplierValue - payableValue))
-                : QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2. Nézze át a számla adatait.")
-                      .arg(quoted(supplier), quoted(payable));
+            if (!numbers) {
+                explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2. Nézze át a számla "
+                                             "adatait.")
+                                  .arg(quoted(supplier), quoted(payable));
+            } else if (!std::isfinite(supplierValue - payableValue)) {
+                // Two figures at the ends of the range of numbers: their
+                // difference is none, and writing it would fail.
+                explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2; a kettő különbsége a "
+                                             "számolható tartományon kívül esik. Nézze át a számla adatait.")
+                                  .arg(supplier, payable);
+            } else {
+                explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2 (eltérés: %3). Nézze "
+                                             "át a számla adatait, vagy kérdezze a szolgáltatót.")
+                                  .arg(supplier, payable, forms.fromNumber(supplierValue - payableValue));
+            }
         }
         findings << BillFinding{row + 1, bills.fieldNames().at(supplierField), Kind::Mismatch, explanation};
     }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CsvTable;
 class ErrorLog;
@@ -17,6 +18,7 @@ struct BillFinding {
         Missing, // hianyzik
         Stale, // elavult
         Mismatch, // elteres
+        Refused, // hibas: the calculation refuses the bill
     };
 
     int record = 0; // 1-based, in table order
@@ -32,7 +34,8 @@ namespace BillCheck {
 // The column a household may add for what the supplier's bill asks.
 inline const QString SupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
 
-// The kind's name as it is printed: "olvashatatlan", "hianyzik", "elavult", "elteres".
+// The kind's name as it is printed: "olvashatatlan", "hianyzik", "elavult",
+// "elteres", "hibas".
 QString kindName(BillFinding::Kind kind);
 
 // The texts the calculation would read that do not convert, and the empty
@@ -43,11 +46,14 @@ QList<BillFinding> inputFindings(const CsvTable &bills, int first = 1, int last 
 
 // The bills from the second on that a run would change now, computed on a
 // copy of both tables from the bill before as stored: one finding a bill,
-// naming the first computed field that would change. A bill the run cannot
-// compute (closed, stopped or failing) is not reported here. Only bills first
-// to last are looked at (last 0: to the last bill), so that after a store a
-// view can look again at just the stored bill and the one after it.
-QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first = 2, int last = 0);
+// naming the first computed field that would change. A bill the run refuses
+// (a stop or an error, the first bill included) is reported as Refused with
+// the reason, unless an input finding of the bill or of the bill before
+// already explains it; a closed bill is never computed and not reported.
+// Only bills first to last are looked at (last 0: to the last bill), so that
+// after a store a view can look again at just the stored bill and the one
+// after it.
+QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first = 1, int last = 0);
 
 // The same, a stretch of bills at a time on one copy of both tables, for a
 // check of a large file in slices: each stretch must lie before every
@@ -63,6 +69,8 @@ public:
     QList<BillFinding> findings(int first, int last);
 
 private:
+    std::optional<BillFinding> refusal(int record, qsizetype firstRunLine) const;
+
     const CsvTable &m_bills;
     std::unique_ptr<CsvTable> m_copy;
     std::unique_ptr<CsvTable> m_discountCopy;

@@ -39,9 +39,10 @@ const QList<CliVerb> &cliVerbs()
                            "as its \"Mentés PDF-be...\" does; changes no other file"),
             runSummary},
         {QStringLiteral("check"), QStringLiteral("check BILLFILE [--discounts FILE]"),
-            QStringLiteral("print one line per finding (tab-separated): record, field, kind (olvashatatlan, hianyzik, "
-                           "elavult, elteres) and what to do; changes no file; exit status 0 with no finding, 1 with "
-                           "findings"),
+            QStringLiteral(
+                "print one line per finding (tab-separated): record, field, kind (olvashatatlan, hianyzik, "
+                "elavult, elteres, hibas) and what to do; changes no file; exit status 0 with no finding, 1 with "
+                "findings"),
             runCheck},
         {QStringLiteral("backups"), QStringLiteral("backups BILLFILE"),
             QStringLiteral("list the dated copies of the bill file in the \"mentesek\" folder beside it, newest first"),

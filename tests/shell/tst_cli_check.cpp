@@ -206,6 +206,13 @@ private Q_SLOTS:
         QTest::newRow("unreadable balance")
             << Cells{{6, F::Egyenleg, "sok"}} << QStringList{"6\tEgyenleg\tolvashatatlan", "6\tEgyenleg\telavult"}
             << QStringLiteral("következő számla");
+        // Bills the calculation refuses, the first one included.
+        QTest::newRow("period ends before it starts")
+            << Cells{{4, F::ZaroDatum, "2024. 10. 15."}} << QStringList{"4\tZáró dátum\thibas"}
+            << QStringLiteral("előbb ér véget, mint ahogy kezdődik");
+        QTest::newRow("first bill's period reversed")
+            << Cells{{1, F::ZaroDatum, "2024. 07. 31."}} << QStringList{"1\tZáró dátum\thibas"}
+            << QStringLiteral("„2024. 07. 31.”");
         QTest::newRow("closed bill not read")
             << Cells{{6, F::Lezart, "1"}, {6, F::Futoertek, "x"}} << QStringList{} << QString();
         QTest::newRow("settlement reads no price")
@@ -280,6 +287,75 @@ private Q_SLOTS:
         QCOMPARE(placesOf(result.out), places);
         QCOMPARE(result.status, places.isEmpty() ? 0 : 1);
         QCOMPARE(folderContent(), before);
+    }
+
+    // A discount year the discount table cannot serve: every bill the
+    // calculation refuses for it is reported, and the check is silent only
+    // where recalculate computes every bill.
+    void unusableDiscountYear_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::addColumn<QString>("explained");
+
+        QList<int> all;
+        for (int record = 1; record <= 13; ++record)
+            all << record;
+        QList<int> butSettlement = all;
+        butSettlement.removeOne(10);
+        QTest::newRow("reversed period") << QByteArray("2024,2025. 07. 31.,2024. 08. 01.,63645") << all
+                                         << QStringLiteral("fordított");
+        QTest::newRow("unreadable date") << QByteArray("2024,2024. 08. 01.,július vége,63645") << all
+                                         << QStringLiteral("„július vége”");
+        // A settlement bill does not read the allowance.
+        QTest::newRow("quantity not a number")
+            << QByteArray("2024,2024. 08. 01.,2025. 07. 31.,sok") << butSettlement << QStringLiteral("nem szám");
+        QTest::newRow("usable") << QByteArray("2024,2024. 08. 01.,2025. 07. 31.,63645") << QList<int>{} << QString();
+    }
+
+    void unusableDiscountYear()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QList<int>, refused);
+        QFETCH(QString, explained);
+        const QString bills = billFileWith(QStringLiteral("szamla.csv"), {});
+        const QString discounts = path(QStringLiteral("masik/gaz.csv"));
+        QVERIFY(writeFile(discounts, "Kedvezmény éve,Kezdő dátum,Záró dátum,Mennyiség\r\n" + row + "\r\n"));
+
+        const CliResult result = run({QStringLiteral("check"), bills, QStringLiteral("--discounts"), discounts});
+
+        QList<int> found;
+        for (const QString &line : result.out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.section(u'\t', 2, 2) != QStringLiteral("hibas"))
+                continue;
+            QCOMPARE(line.section(u'\t', 1, 1), F::KedvezmenyEve);
+            QVERIFY2(line.contains(explained), qPrintable(line));
+            found << line.section(u'\t', 0, 0).toInt();
+        }
+        QCOMPARE(found, refused);
+
+        const CliResult recalculated
+            = run({QStringLiteral("recalculate"), bills, QStringLiteral("--discounts"), discounts});
+        QCOMPARE(recalculated.status == 0, result.out.isEmpty());
+        QDir(path(QStringLiteral("masik"))).removeRecursively();
+    }
+
+    // Figures at the two ends of the range of numbers differ by more than
+    // a number holds: the check says so instead of aborting.
+    void differenceOutOfRange()
+    {
+        const QString supplier = kSupplier;
+        const QString bills = path(QStringLiteral("szelso.csv"));
+        QVERIFY(writeFile(bills,
+            BillFiles::content({{{F::KezdoDatum, "2024. 08. 01."}, {F::Fizetendo, "-1e308"}, {supplier, "1e308"}}},
+                F::headerNames() << supplier)));
+
+        const CliResult result = run({QStringLiteral("check"), bills});
+
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.out.contains(QStringLiteral("1\t%1\telteres\t").arg(supplier))
+                && result.out.contains(QStringLiteral("tartományon kívül")),
+            qPrintable(result.out));
     }
 
     // With no discount table nothing can be computed: the check says so
