@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -44,6 +45,35 @@ void accumulate(std::optional<double> &sum, const std::optional<double> &value)
         *sum += *value;
     else
         sum.reset();
+}
+
+// A sum past the range of numbers is no figure: it is left empty and the
+// year says why, so that no listing prints "inf" and no sheet fails on it.
+void dropOutOfRange(YearRow &row)
+{
+    bool dropped = false;
+    for (std::optional<double> *figure : {&row.allowance, &row.categoryI, &row.categoryII, &row.payable, &row.paid,
+             &row.remainingReal, &row.remainingMvm, &row.realDiscounted, &row.mismatchSum}) {
+        if (*figure && !std::isfinite(**figure)) {
+            figure->reset();
+            dropped = true;
+        }
+    }
+    const auto finite = [](const QList<DayValue> &days) {
+        return std::all_of(days.cbegin(), days.cend(), [](const DayValue &day) { return std::isfinite(day.value); });
+    };
+    if (!finite(row.remainingByDay) || !finite(row.forecastByDay)) {
+        row.remainingByDay.clear();
+        row.forecastByDay.clear();
+        row.forecast = YearForecast();
+        dropped = true;
+    }
+    if (dropped) {
+        addOnce(row.problems,
+            QStringLiteral("A(z) %1 év egyes összegei a számolható tartományon kívül esnek, ezért üresen maradnak: "
+                           "nézze át az év számláinak számait.")
+                .arg(row.year));
+    }
 }
 
 // Stored values of the bill table by field name, turning what does not
@@ -483,6 +513,7 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
                 previous = &other;
         }
         forecast(work, previous, daily, periodNote);
+        dropOutOfRange(row);
         summary.rows.append(row);
     }
     return summary;

@@ -1,7 +1,7 @@
 #include "calc/YearSummary.h"
 #include "data/AppError.h"
 #include "data/CsvFormat.h"
-#include "data/SafeFile.h"
+#include "data/OutputFile.h"
 #include "shell/CliCommands.h"
 #include "shell/CliSession.h"
 
@@ -99,7 +99,10 @@ int runSummary(const QStringList &args, CliContext &context)
             workspace.errorlog().guard([&] {
                 if (!context.summaryPdf)
                     throw AppError::fileCreate(pdfFile, QStringLiteral("this run of kalvinor-cli cannot draw"));
-                SafeFile::write(pdfFile, context.summaryPdf(summary, workspace.CsvData1(), context.forms));
+                // Refused before the drawing, which takes a while on a large file.
+                const QStringList kept = workspace.householdFiles();
+                OutputFile::checkTarget(pdfFile, kept);
+                OutputFile::write(pdfFile, context.summaryPdf(summary, workspace.CsvData1(), context.forms), kept);
             });
         }
     }

@@ -33,6 +33,7 @@ private:
         m_view = new YearSummaryView(
             m_workspace.forms(), m_workspace.prompts(), m_workspace.errorlog(), m_workspace.CsvData1());
         m_view->setObjectName(QStringLiteral("summaryView"));
+        m_view->setKeptFiles([this] { return m_workspace.householdFiles(); });
         fill(m_view);
     }
     void redraw() override { m_view->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); }

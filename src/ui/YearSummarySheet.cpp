@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -72,7 +73,9 @@ QString amountText(double value, const LocaleForms &forms)
 {
     if (!std::isfinite(value))
         return {};
-    return forms.fromNumber(std::round(value * 100) / 100);
+    // Past a hundredth of the range there are no fillér to round to.
+    const double rounded = std::round(value * 100) / 100;
+    return forms.fromNumber(std::isfinite(rounded) ? rounded : value);
 }
 
 // One text of a row: wrapped to its width at word boundaries, or anywhere
@@ -88,13 +91,50 @@ struct Cell {
 // A slice of the sheet that is never split across pages. A group no taller
 // than half a page is kept on one page; a taller one breaks between its
 // blocks rather than leave most of a page empty. A block of a table starts
-// each page it goes on to with the table's title group.
+// each page it goes on to with the table's title group. Blocks are small
+// and keep no glyphs: a year can list thousands of problem lines.
 struct Block {
+    enum class Kind : quint8 { Gap, Line, Picture };
     qreal height = 0;
-    std::function<void(QPainter &, const QPointF &)> draw; // empty: a gap, dropped at a page's top
+    Kind kind = Kind::Gap; // a gap is dropped at a page's top
+    bool rule = false; // the last line of a row drawn with a line under it
+    quint16 line = 0; // of the row
+    int index = -1; // the row or the picture
     int group = -1;
     int header = -1;
 };
+
+// A row's texts, and the look of its cells (fonts, places, widths), which
+// the rows of a table or of a year's problem lines share.
+struct Row {
+    int shape = 0;
+    QStringList texts;
+};
+
+bool sameShape(const QList<Cell> &a, const QList<Cell> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Cell &x, const Cell &y) {
+        return x.font == y.font && x.x == y.x && x.width == y.width && x.alignment == y.alignment;
+    });
+}
+
+// Each cell's text broken into lines of its width.
+QList<std::shared_ptr<QTextLayout>> layOut(const QList<Cell> &cells, QPaintDevice &device)
+{
+    QList<std::shared_ptr<QTextLayout>> layouts;
+    for (const Cell &cell : cells) {
+        auto layout = std::make_shared<QTextLayout>(cell.text, cell.font, &device);
+        QTextOption option(cell.alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+            line.setLineWidth(cell.width);
+        layout->endLayout();
+        layouts << layout;
+    }
+    return layouts;
+}
 
 class SheetLayout {
 public:
@@ -106,26 +146,24 @@ public:
 
     int newGroup() { return m_nextGroup++; }
 
-    void gap(qreal height, int group = -1) { m_blocks.append({height, {}, group, -1}); }
+    void gap(qreal height, int group = -1) { m_blocks.append({height, Block::Kind::Gap, false, 0, -1, group, -1}); }
 
     // A row of cells laid out line by line, one block per line, so a long
     // text breaks across pages between its lines. rule draws a line under it.
+    // Only the heights are kept; a line is laid out again when drawn.
     void row(const QList<Cell> &cells, int group, int header = -1, bool rule = false)
     {
-        QList<std::shared_ptr<QTextLayout>> layouts;
+        const QList<std::shared_ptr<QTextLayout>> layouts = layOut(cells, m_device);
         qsizetype lines = 0;
-        for (const Cell &cell : cells) {
-            auto layout = std::make_shared<QTextLayout>(cell.text, cell.font, &m_device);
-            QTextOption option(cell.alignment);
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout->setTextOption(option);
-            layout->beginLayout();
-            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
-                line.setLineWidth(cell.width);
-            layout->endLayout();
+        for (const auto &layout : layouts)
             lines = std::max<qsizetype>(lines, std::max(layout->lineCount(), 1));
-            layouts << layout;
-        }
+        if (m_shapes.isEmpty() || !sameShape(m_shapes.last(), cells))
+            m_shapes.append(cells);
+        Row stored{int(m_shapes.size() - 1), {}};
+        for (const Cell &cell : cells)
+            stored.texts << cell.text;
+        const int index = int(m_rows.size());
+        m_rows.append(stored);
         for (int i = 0; i < lines; ++i) {
             qreal height = 0;
             for (qsizetype c = 0; c < cells.size(); ++c) {
@@ -134,25 +172,7 @@ public:
                     i < layout.lineCount() ? layout.lineAt(i).height()
                                            : QFontMetricsF(cells.at(c).font, &m_device).height());
             }
-            const bool last = i == lines - 1;
-            const qreal width = m_width;
-            m_blocks.append({height,
-                [layouts, cells, i, height, last, rule, width](QPainter &painter, const QPointF &at) {
-                    for (qsizetype c = 0; c < cells.size(); ++c) {
-                        QTextLayout &layout = *layouts.at(c);
-                        if (i >= layout.lineCount())
-                            continue;
-                        QTextLine line = layout.lineAt(i);
-                        line.draw(&painter, at + QPointF(cells.at(c).x, -line.y()));
-                    }
-                    if (last && rule) {
-                        painter.save();
-                        painter.setPen(QPen(Qt::gray, 0.8));
-                        painter.drawLine(at + QPointF(0, height + 1), at + QPointF(width, height + 1));
-                        painter.restore();
-                    }
-                },
-                group, header});
+            m_blocks.append({height, Block::Kind::Line, rule && i == lines - 1, quint16(i), index, group, header});
         }
     }
 
@@ -160,11 +180,8 @@ public:
 
     void picture(qreal height, std::function<void(QPainter &, const QRectF &)> draw, int group)
     {
-        const qreal width = m_width;
-        m_blocks.append({height,
-            [draw, width, height](
-                QPainter &painter, const QPointF &at) { draw(painter, QRectF(at, QSizeF(width, height))); },
-            group, -1});
+        m_blocks.append({height, Block::Kind::Picture, false, 0, int(m_pictures.size()), group, -1});
+        m_pictures.append(std::move(draw));
     }
 
     // Where each block lands: its page and its top.
@@ -174,6 +191,17 @@ public:
     };
     QList<QList<Placed>> paginate(qreal pageHeight) const
     {
+        // The blocks of each title group, which start every page a table goes on to.
+        QHash<int, QList<qsizetype>> headers;
+        for (const Block &block : m_blocks) {
+            if (block.header >= 0)
+                headers.insert(block.header, {});
+        }
+        for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+            const auto found = headers.find(m_blocks.at(b).group);
+            if (found != headers.end())
+                found->append(b);
+        }
         QList<QList<Placed>> pages(1);
         qreal y = 0;
         auto newPage = [&](qsizetype next) {
@@ -182,16 +210,14 @@ public:
             const int header = m_blocks.at(next).header;
             if (header < 0)
                 return;
-            for (qsizetype b = 0; b < m_blocks.size(); ++b) {
-                if (m_blocks.at(b).group == header) {
-                    pages.last().append({b, y});
-                    y += m_blocks.at(b).height;
-                }
+            for (const qsizetype b : headers.value(header)) {
+                pages.last().append({b, y});
+                y += m_blocks.at(b).height;
             }
         };
         for (qsizetype b = 0; b < m_blocks.size(); ++b) {
             const Block &block = m_blocks.at(b);
-            if (!block.draw) {
+            if (block.kind == Block::Kind::Gap) {
                 if (y > 0)
                     y += block.height;
                 continue;
@@ -212,12 +238,42 @@ public:
         return pages;
     }
 
-    const Block &block(qsizetype index) const { return m_blocks.at(index); }
+    void draw(QPainter &painter, qsizetype index, const QPointF &at) const
+    {
+        const Block &block = m_blocks.at(index);
+        if (block.kind == Block::Kind::Picture) {
+            m_pictures.at(block.index)(painter, QRectF(at, QSizeF(m_width, block.height)));
+            return;
+        }
+        if (block.kind != Block::Kind::Line)
+            return;
+        const Row &row = m_rows.at(block.index);
+        QList<Cell> cells = m_shapes.at(row.shape);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            cells[c].text = row.texts.at(c);
+        const QList<std::shared_ptr<QTextLayout>> layouts = layOut(cells, m_device);
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            QTextLayout &layout = *layouts.at(c);
+            if (block.line >= layout.lineCount())
+                continue;
+            QTextLine line = layout.lineAt(block.line);
+            line.draw(&painter, at + QPointF(cells.at(c).x, -line.y()));
+        }
+        if (block.rule) {
+            painter.save();
+            painter.setPen(QPen(Qt::gray, 0.8));
+            painter.drawLine(at + QPointF(0, block.height + 1), at + QPointF(m_width, block.height + 1));
+            painter.restore();
+        }
+    }
 
 private:
     QPaintDevice &m_device;
     qreal m_width;
     QList<Block> m_blocks;
+    QList<QList<Cell>> m_shapes;
+    QList<Row> m_rows;
+    QList<std::function<void(QPainter &, const QRectF &)>> m_pictures;
     int m_nextGroup = 0;
 };
 
@@ -334,9 +390,16 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
     }
 
     // The tab's own view draws the chart, so paper and screen show the same.
-    YearSummaryView view(m_forms);
-    view.setSummary(m_summary);
+    // Given the newest year alone, without its problem lines: the view would
+    // otherwise hold every year's problems joined, for a chart that shows none.
     const YearRow *newest = m_summary.newest();
+    YearSummary drawn;
+    if (newest != nullptr) {
+        drawn.rows << *newest;
+        drawn.rows.first().problems.clear();
+    }
+    YearSummaryView view(m_forms);
+    view.setSummary(drawn);
     if (newest != nullptr && !view.chart()->series().isEmpty()) {
         sheet.gap(16);
         const int group = sheet.newGroup();
@@ -391,11 +454,8 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
             throw AppError(AppError::Kind::FileCreate, QStringLiteral("Új lap nem kezdhető."));
         painter.setPen(Qt::black);
         for (const SheetLayout::Placed &placed : pages.at(p)) {
-            const Block &block = sheet.block(placed.block);
-            if (!block.draw)
-                continue;
             painter.save();
-            block.draw(painter, QPointF(0, placed.y));
+            sheet.draw(painter, placed.block, QPointF(0, placed.y));
             painter.restore();
         }
         painter.setFont(small);

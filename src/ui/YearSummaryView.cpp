@@ -4,7 +4,7 @@
 #include "data/AppError.h"
 #include "data/CsvTable.h"
 #include "data/ErrorLog.h"
-#include "data/SafeFile.h"
+#include "data/OutputFile.h"
 #include "editing/UserPrompts.h"
 #include "ui/ChartLook.h"
 #include "ui/PlainHint.h"
@@ -328,7 +328,9 @@ void YearSummaryView::pdfClick()
         if (QFileInfo(fileName).suffix().isEmpty())
             fileName += QStringLiteral(".pdf");
         m_saveFolder = QFileInfo(fileName).absolutePath();
-        SafeFile::write(fileName, YearSummarySheet(m_summary, *m_bills, m_forms).pdf(QDate::currentDate()));
+        const QStringList kept = m_keptFiles ? m_keptFiles() : QStringList{m_bills->fileName()};
+        OutputFile::checkTarget(fileName, kept);
+        OutputFile::write(fileName, YearSummarySheet(m_summary, *m_bills, m_forms).pdf(QDate::currentDate()), kept);
     });
 }
 

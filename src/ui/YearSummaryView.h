@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class CsvTable;
 class ErrorLog;
 class UserPrompts;
@@ -36,6 +38,8 @@ public:
         QWidget *parent = nullptr);
 
     void setSummary(const YearSummary &summary);
+    // The files "Mentés PDF-be..." must never write over.
+    void setKeptFiles(std::function<QStringList()> keptFiles) { m_keptFiles = std::move(keptFiles); }
 
     // With the supplier's column, the mismatches too.
     static QStringList columnTitles(bool supplierColumn = false);
@@ -76,6 +80,7 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_pdf = nullptr;
     QString m_saveFolder;
+    std::function<QStringList()> m_keptFiles;
     QAbstractTableModel *m_model;
     QLabel *m_empty;
     QTableView *m_grid;

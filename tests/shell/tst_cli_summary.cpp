@@ -157,6 +157,51 @@ private Q_SLOTS:
                 .split(u'\n'));
     }
 
+    // Sums past the range of numbers: no "inf" printed, the year's line says
+    // so, and nothing aborts.
+    void figuresOutOfRange_data()
+    {
+        QTest::addColumn<QStringList>("payables");
+        QTest::addColumn<QStringList>("suppliers");
+
+        QTest::newRow("payable sum") << QStringList{"1e308", "1e308"} << QStringList{};
+        QTest::newRow("supplier's difference") << QStringList{"-1e308", "1000"} << QStringList{"1e308", "1000"};
+        QTest::newRow("sum of differences") << QStringList{"-1e308", "-1e308"} << QStringList{"1e308", "1e308"};
+    }
+
+    void figuresOutOfRange()
+    {
+        QFETCH(QStringList, payables);
+        QFETCH(QStringList, suppliers);
+        const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
+        QList<Bill> bills = {summaryBill("2024. 08. 01.", "2024. 08. 31.", "0", "1", "3100", "10000"),
+            summaryBill("2024. 09. 01.", "2024. 09. 30.", "0", "1", "3000", "7000")};
+        QStringList header = F::headerNames();
+        for (qsizetype i = 0; i < bills.size(); ++i) {
+            bills[i][F::Fizetendo] = payables.at(i);
+            if (!suppliers.isEmpty())
+                bills[i][supplier] = suppliers.at(i);
+        }
+        if (!suppliers.isEmpty())
+            header << supplier;
+        const QString file = path(QStringLiteral("sok.csv"));
+        const QString discounts = path(QStringLiteral("gaz.csv"));
+        QVERIFY(writeFile(file, BillFiles::content(bills, header)));
+        QVERIFY(writeFile(discounts, fixtureDiscounts(true)));
+
+        for (const QStringList &form : {QStringList{}, QStringList{QStringLiteral("--csv")}}) {
+            const CliResult result
+                = run(QStringList{QStringLiteral("summary"), file, QStringLiteral("--discounts"), discounts} + form);
+
+            QCOMPARE(result.status, 0);
+            QVERIFY2(!result.out.contains(QStringLiteral("inf"), Qt::CaseInsensitive)
+                    && !result.out.contains(QStringLiteral("nan"), Qt::CaseInsensitive),
+                qPrintable(result.out));
+            QVERIFY2(result.out.contains(QStringLiteral("2024 év egyes összegei a számolható tartományon kívül esnek")),
+                qPrintable(result.out));
+        }
+    }
+
     // The sample as a household has it after recalculating every bill, with
     // the program folder's discount file: the year ended at its last reading.
     void computedSample()

@@ -208,6 +208,77 @@ private Q_SLOTS:
         QCOMPARE(pages.join(QString()).count(QStringLiteral("A kedvezmény maradéka, 2023")), 1);
     }
 
+    // Sums and differences past the range of numbers: the sheet is drawn
+    // with the year's line saying so, and no bare error.
+    void figuresOutOfRange()
+    {
+        QList<Bill> bills = twoBills(true);
+        bills[0][F::Fizetendo] = QStringLiteral("-1e308");
+        bills[1][F::Fizetendo] = QStringLiteral("-1e308");
+        bills[0][kSupplier] = QStringLiteral("1e308");
+        bills[1][kSupplier] = QStringLiteral("1e308");
+        const QString billFile = path(QStringLiteral("szelso.csv"));
+        const QString discountFile = path(QStringLiteral("szelso-gaz.csv"));
+        QVERIFY(writeFile(billFile, BillFiles::content(bills, BillFields::headerNames() << kSupplier)));
+        QVERIFY(writeFile(discountFile, discounts({"2024,2024. 08. 01.,2025. 07. 31.,10000"})));
+
+        const QStringList pages = sheet(billFile, discountFile, QStringLiteral("hu_HU.UTF-8"));
+
+        QVERIFY(!pages.isEmpty());
+        const QString text = pages.join(u'\n');
+        QVERIFY2(text.contains(QStringLiteral("tartományon")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("inf")), qPrintable(text));
+    }
+
+    // 20,000 bills not computed yet, 800 to a discount year: every year
+    // lists thousands of problem lines, and the drawing still stays within
+    // 100 MB (it once took 660).
+    void largeFileStaysSmall()
+    {
+        const QString timer = QStringLiteral("/usr/bin/time");
+        if (!QFileInfo::exists(timer))
+            QSKIP("/usr/bin/time (Debian package time) measures the run's memory.");
+        QByteArray content = BillFiles::content({}, BillFields::headerNames() << kSupplier);
+        QStringList discountRows;
+        for (int k = 0; k < 20000; ++k) {
+            const int year = 2000 + k / 800;
+            const QDate start = QDate(2000, 8, 1).addMonths(k % 1200);
+            const QString from = start.toString(QStringLiteral("yyyy. MM. dd."));
+            const QString to = start.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy. MM. dd."));
+            QStringList cells(BillFields::headerNames().size() + 1);
+            cells[0] = from;
+            cells[1] = to;
+            cells[BillFields::headerNames().indexOf(F::KedvezmenyEve)] = QString::number(year);
+            cells.last() = QStringLiteral("20000");
+            content += cells.join(u',').toUtf8() + "\r\n";
+            if (k % 800 == 0) {
+                discountRows << QStringLiteral("%1,%1. 08. 01.,%2. 07. 31.,63645").arg(year).arg(year + 1);
+            }
+        }
+        const QString billFile = path(QStringLiteral("nagy.csv"));
+        const QString discountFile = path(QStringLiteral("nagy-gaz.csv"));
+        QVERIFY(writeFile(billFile, content));
+        QVERIFY(writeFile(discountFile, discounts(discountRows)));
+        const QString pdf = path(QStringLiteral("nagy.pdf"));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(timer,
+            {QStringLiteral("-f"), QStringLiteral("peak %M"), QStringLiteral(KALVINOR_CLI), QStringLiteral("summary"),
+                billFile, QStringLiteral("--discounts"), discountFile, QStringLiteral("--pdf"), pdf});
+        QVERIFY(process.waitForFinished(300000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        static const QRegularExpression peak(QStringLiteral("peak (\\d+)"));
+        const QRegularExpressionMatch match = peak.match(err);
+        QVERIFY2(match.hasMatch(), qPrintable(err.right(2000)));
+        QVERIFY(readFile(pdf).startsWith("%PDF"));
+        const qint64 kilobytes = match.captured(1).toLongLong();
+        QVERIFY2(kilobytes < 100 * 1024, qPrintable(QStringLiteral("%1 KB").arg(kilobytes)));
+    }
+
     // The newest year's bills with the computed and the supplier's amounts;
     // texts from the file, markup or not, stand as they are.
     void supplierAmounts()

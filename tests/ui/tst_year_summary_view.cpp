@@ -456,6 +456,28 @@ private Q_SLOTS:
                      QStringLiteral(" - FileCreateError - Unable to create file \"%1\"").arg(missing)),
             qPrintable(tables.errorlog.lines().first()));
     }
+
+    // A file name chosen in haste never turns the bill file into a PDF.
+    void pdfNeverOverTheBillFile()
+    {
+        const LocaleForms forms = LocaleForms::hungarian();
+        Fixture tables(forms);
+        tables.addDiscounts({discount("2024", "10000")});
+        tables.addBill(twoYears().first());
+        ScriptedPrompts prompts;
+        YearSummaryView view(forms, prompts, tables.errorlog, tables.bills);
+        view.setSummary(YearSummary::compute(tables.bills, tables.discounts));
+        const QString billFile = tables.bills.fileName();
+        const QByteArray before = TestSupport::readFile(billFile);
+        prompts.saveFileNames << billFile;
+
+        view.pdfButton()->click();
+
+        QCOMPARE(tables.errorlog.lines().size(), 1);
+        QVERIFY2(tables.errorlog.lines().first().contains(QStringLiteral("„%1” nem írható").arg(billFile)),
+            qPrintable(tables.errorlog.lines().first()));
+        QCOMPARE(TestSupport::readFile(billFile), before);
+    }
 };
 
 QTEST_MAIN(TestYearSummaryView)
