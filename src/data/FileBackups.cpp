@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QString kFolder = QStringLiteral("mentesek");
@@ -94,9 +98,31 @@ struct Copy {
 };
 
 constexpr int kSequenceDigits = 6;
+// The largest number a copy's name may carry. Names with more digits are not
+// copies: the next copy's number must still have a name that is listed, or
+// every later copy would go unlisted and never be removed.
+constexpr int kLargestDigits = 12;
+constexpr qint64 kLargestSequence = 999'999'999'999;
+
+// Whether two paths name one file, compared by the file and not by the name:
+// a link in the folder may lead to the bill file itself.
+bool sameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat one { };
+    struct stat other { };
+    return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0
+        && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+#endif
+}
 
 // Only names this class makes count as copies: whatever else the user keeps
-// in the folder is never listed or removed.
+// in the folder is never listed or removed. So does a copy only as a file of
+// its own: a link, or a second name of the file itself, would stand for the
+// file's present content, and the next save would find nothing new to keep.
 QList<Copy> copiesOf(const QString &file)
 {
     const QFileInfo info(file);
@@ -104,22 +130,33 @@ QList<Copy> copiesOf(const QString &file)
     const QString name = QRegularExpression::escape(info.fileName());
     const QString ending = suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix);
     const QString stamp = QStringLiteral("(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)");
-    const QRegularExpression numbered(
-        QStringLiteral("^%1\\.(\\d{%2,18})\\.%3%4$").arg(name, QString::number(kSequenceDigits), stamp, ending));
-    const QRegularExpression dated(QStringLiteral("^%1\\.%2(?:-(\\d{1,6}))?%3$").arg(name, stamp, ending));
+    // Whole names only: "$" alone would also take a name ending in a line break.
+    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
+        QStringLiteral("%1\\.(\\d{%2}|[1-9]\\d{%2,%3})\\.%4%5")
+            .arg(name, QString::number(kSequenceDigits), QString::number(kLargestDigits - 1), stamp, ending)));
+    const QRegularExpression dated(
+        QRegularExpression::anchoredPattern(QStringLiteral("%1\\.%2(?:-(\\d{1,6}))?%3").arg(name, stamp, ending)));
     const QDir folder(FileBackups::folderFor(file));
     QList<Copy> copies;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &entry : names) {
+        Copy copy;
         QRegularExpressionMatch match = numbered.match(entry);
         if (match.hasMatch()) {
-            copies.append({folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1});
-            continue;
+            copy = {folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1};
+            if (copy.sequence < 1)
+                continue;
+        } else {
+            match = dated.match(entry);
+            if (!match.hasMatch())
+                continue;
+            copy = {folder.filePath(entry), 0, match.captured(1),
+                match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
         }
-        match = dated.match(entry);
-        if (match.hasMatch())
-            copies.append({folder.filePath(entry), 0, match.captured(1),
-                match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});
+        const QFileInfo found(copy.path);
+        if (found.isSymLink() || !found.isFile() || sameFile(copy.path, file))
+            continue;
+        copies.append(copy);
     }
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
         if (a.sequence != b.sequence)
@@ -175,6 +212,11 @@ QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayV
     // and two programs keeping a copy of it at once must not share a number.
     QString path;
     for (;; ++sequence) {
+        if (sequence > kLargestSequence)
+            throw AppError::fileCreate(folder,
+                QStringLiteral("A mentések sorszámai elfogytak: a(z) \"%1\" mentés után nem adható újabb sorszám; "
+                               "helyezze át ezt a fájlt a mappából")
+                    .arg(copies.first().path));
         path = copyName(file, sequence, stamp);
         QFile claim(path);
         if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
