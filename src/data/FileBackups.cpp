@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -176,6 +180,108 @@ QString copyName(const QString &file, qint64 sequence, const QString &stamp)
     return QDir(FileBackups::folderFor(file)).filePath(name);
 }
 
+// Gives the finished copy at temporary its numbered name, unless a file of
+// that name is there already (another program keeping a copy of the
+// unlocked discount file at the same moment): then false.
+bool claimName(QTemporaryFile &made, const QString &path)
+{
+    const QString temporary = made.fileName();
+#ifdef Q_OS_UNIX
+    // A second name for the whole file, made only where none is: the
+    // numbered name never stands for a file half written or empty.
+    if (::link(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without links (a memory card, a shared folder).
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        throw AppError::fileCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+#else
+    if (QFileInfo::exists(path))
+        return false;
+    if (!made.rename(path))
+        throw AppError::fileCreate(path, made.errorString());
+    return true;
+#endif
+}
+
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Removes all but the newest kKept copies.
+void prune(const QString &file)
+{
+    // A copy that cannot be removed only costs space.
+    const QList<Copy> copies = copiesOf(file);
+    for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i)
+        QFile::remove(copies.at(i).path);
+}
+
+QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView standing)
+{
+    QFile in(file);
+    openForReading(in);
+    const QString folder = FileBackups::folderFor(file);
+    if (!QDir().mkpath(folder))
+        throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
+
+    const QList<Copy> copies = copiesOf(file);
+    // Opening and closing a file without a change must not push the real
+    // history out of the folder one identical copy at a time.
+    if (!copies.isEmpty()
+        && (standing.isNull() ? sameBytes(in, copies.first().path) : sameBytes(standing, copies.first().path)))
+        return copies.first().path;
+
+    // The copy is written whole under a name that is no copy's, then given
+    // its number: a run killed on the way leaves no empty or cut copy to
+    // take one of the kept places.
+    QTemporaryFile made(QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral(".keszul-XXXXXX")));
+    if (!made.open())
+        throw AppError::fileCreate(made.fileTemplate(), made.errorString());
+    if (!in.seek(0))
+        throw AppError::fileOpen(file, in.errorString());
+    QByteArray piece;
+    for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece)) {
+        if (made.write(piece) != piece.size())
+            throw AppError::fileCreate(made.fileName(), made.errorString());
+    }
+    if (!made.flush())
+        throw AppError::fileCreate(made.fileName(), made.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(made.handle()) != 0)
+        throw AppError::fileCreate(made.fileName(), QStringLiteral("Could not flush the file to disk"));
+#endif
+
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    qint64 sequence = copies.isEmpty() ? 1 : copies.first().sequence + 1;
+    QString path;
+    for (;; ++sequence) {
+        if (sequence > kLargestSequence)
+            throw AppError::fileCreate(folder,
+                QStringLiteral("A mentések sorszámai elfogytak: a(z) \"%1\" mentés után nem adható újabb sorszám; "
+                               "helyezze át ezt a fájlt a mappából")
+                    .arg(copies.first().path));
+        path = copyName(file, sequence, stamp);
+        if (claimName(made, path))
+            break;
+    }
+    syncFolder(folder);
+    return path;
+}
+
 } // namespace
 
 QString FileBackups::folderFor(const QString &file)
@@ -193,60 +299,8 @@ QStringList FileBackups::list(const QString &file)
 
 QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayView standing)
 {
-    QFile in(file);
-    openForReading(in);
-    const QString folder = folderFor(file);
-    if (!QDir().mkpath(folder))
-        throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
-
-    QList<Copy> copies = copiesOf(file);
-    // Opening and closing a file without a change must not push the real
-    // history out of the folder one identical copy at a time.
-    if (!copies.isEmpty()
-        && (standing.isNull() ? sameBytes(in, copies.first().path) : sameBytes(standing, copies.first().path)))
-        return copies.first().path;
-
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    qint64 sequence = copies.isEmpty() ? 1 : copies.first().sequence + 1;
-    // The name is taken by making the file: the discount file is not locked,
-    // and two programs keeping a copy of it at once must not share a number.
-    QString path;
-    for (;; ++sequence) {
-        if (sequence > kLargestSequence)
-            throw AppError::fileCreate(folder,
-                QStringLiteral("A mentések sorszámai elfogytak: a(z) \"%1\" mentés után nem adható újabb sorszám; "
-                               "helyezze át ezt a fájlt a mappából")
-                    .arg(copies.first().path));
-        path = copyName(file, sequence, stamp);
-        QFile claim(path);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            throw AppError::fileCreate(path, claim.errorString());
-    }
-    SafeFile copy(path);
-    try {
-        copy.open();
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    if (!in.seek(0))
-        throw AppError::fileOpen(file, in.errorString());
-    QByteArray piece;
-    try {
-        for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece))
-            copy.append(piece.constData(), piece.size());
-        copy.commit();
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-
-    // A copy that cannot be removed only costs space; the new one is made.
-    copies = copiesOf(file);
-    for (qsizetype i = kKept; i < copies.size(); ++i)
-        QFile::remove(copies.at(i).path);
+    const QString path = keepCopy(file, now, standing);
+    prune(file);
     return path;
 }
 
