@@ -221,13 +221,17 @@ void syncFolder(const QString &folder)
 #endif
 }
 
-// Removes all but the newest kKept copies.
-void prune(const QString &file)
+// Removes all but the newest kKept copies, never spared (the copy a restore
+// is putting back: it goes with a later save, once the file holds it).
+void prune(const QString &file, const QString &spared = QString())
 {
     // A copy that cannot be removed only costs space.
     const QList<Copy> copies = copiesOf(file);
-    for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i)
+    for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i) {
+        if (!spared.isEmpty() && sameFile(copies.at(i).path, spared))
+            continue;
         QFile::remove(copies.at(i).path);
+    }
 }
 
 QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView standing)
@@ -304,26 +308,39 @@ QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayV
     return path;
 }
 
-QString FileBackups::restore(const QString &file, const QString &backup, const QDateTime &now)
+QString FileBackups::restore(
+    const QString &file, const QString &backup, const QDateTime &now, const QStringList &requiredFields)
 {
     QString source = backup;
     if (!backup.contains(QLatin1Char('/')) && !QFileInfo::exists(backup))
         source = QDir(folderFor(file)).filePath(backup);
     // A copy the program cannot open would leave a bill file that no open
     // gets past: it is checked as an open checks a file, size first.
+    CsvTable check(QString{});
+    check.setFileName(source);
     try {
-        CsvTable check(QString{});
-        check.setFileName(source);
         check.open();
     } catch (const AppError &error) {
         throw AppError(error.kind(),
             QStringLiteral("The copy \"%1\" is not put back, the program could not open it: %2")
                 .arg(source, error.text()));
     }
+    // Any CSV opens; one of other columns (the discount file) put back as
+    // the bill file would stop every later run.
+    for (const QString &field : requiredFields) {
+        if (check.findField(field) < 0)
+            throw AppError(AppError::Kind::FileOpen,
+                QStringLiteral("A(z) \"%1\" nem tehető vissza, mert nem ennek a fájlnak a mentése: a fejlécéből "
+                               "hiányzik a(z) \"%2\" mező. A(z) \"%3\" nem változott.")
+                    .arg(source, field, file));
+    }
     const QByteArray bytes = readWhole(source);
     QString kept;
+    // Nothing is removed before the file holds the copy: a write that fails,
+    // or a run killed before it, must find every copy still there.
     if (QFileInfo::exists(file))
-        kept = keep(file, now);
+        kept = keepCopy(file, now, QByteArrayView());
     SafeFile::write(file, bytes);
+    prune(file, source);
     return kept;
 }

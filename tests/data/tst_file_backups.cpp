@@ -329,6 +329,71 @@ private Q_SLOTS:
             QDir(FileBackups::folderFor(m_file)).entryList(QDir::Files), QStringList{QFileInfo(largest).fileName()});
     }
 
+    // The copy being put back stays until the file holds it: restoring the
+    // oldest of the kept copies must not remove it to make room for the copy
+    // of the file as it stood.
+    void restoreKeepsTheCopyItPutsBack()
+    {
+        for (int n = 1; n <= FileBackups::kKept; ++n) {
+            QVERIFY(writeFile(m_file, "a\r\n" + QByteArray::number(n) + "\r\n"));
+            FileBackups::keep(m_file, at(n));
+        }
+        const QStringList before = FileBackups::list(m_file);
+        QCOMPARE(before.size(), FileBackups::kKept);
+        const QString oldest = before.last();
+        QVERIFY(writeFile(m_file, "a\r\nnow\r\n"));
+
+        const QString kept = FileBackups::restore(m_file, oldest, at(40));
+        QCOMPARE(readFile(m_file), QByteArray("a\r\n1\r\n"));
+        QCOMPARE(readFile(oldest), QByteArray("a\r\n1\r\n"));
+        QCOMPARE(readFile(kept), QByteArray("a\r\nnow\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList{kept} + before);
+
+        // Once the file holds it, the next copy makes room as ever.
+        QVERIFY(writeFile(m_file, "a\r\nlater\r\n"));
+        FileBackups::keep(m_file, at(41));
+        QCOMPARE(FileBackups::list(m_file).size(), FileBackups::kKept);
+        QVERIFY(!QFileInfo::exists(oldest));
+    }
+
+    // A copy of other columns is not put back: its header must hold the
+    // fields asked for, looked up as a table looks them up.
+    void restoreRefusesOtherColumns_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<QString>("missing");
+
+        QTest::newRow("other columns") << QByteArray("x,y\r\n1,2\r\n") << "a";
+        QTest::newRow("one of them") << QByteArray("a,y\r\n1,2\r\n") << "b";
+        QTest::newRow("all, another case and more") << QByteArray("B,x,A\r\n1,2,3\r\n") << QString();
+    }
+
+    void restoreRefusesOtherColumns()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(QString, missing);
+        QVERIFY(writeFile(m_file, "a,b\r\n1,2\r\n"));
+        const QString source = m_dir.filePath(QStringLiteral("masolat.csv"));
+        QVERIFY(writeFile(source, copy));
+        const QStringList fields{QStringLiteral("a"), QStringLiteral("b")};
+        if (missing.isEmpty()) {
+            FileBackups::restore(m_file, source, at(1), fields);
+            QCOMPARE(readFile(m_file), copy);
+            return;
+        }
+        try {
+            FileBackups::restore(m_file, source, at(1), fields);
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.text(),
+                QStringLiteral("A(z) \"%1\" nem tehető vissza, mert nem ennek a fájlnak a mentése: a fejlécéből "
+                               "hiányzik a(z) \"%2\" mező. A(z) \"%3\" nem változott.")
+                    .arg(source, missing, m_file));
+        }
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\n1,2\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
+    }
+
     // What opening the bill file would refuse is not put back.
     void restoreRefusesWhatCannotBeOpened_data()
     {

@@ -14,8 +14,8 @@
 
 using namespace TestSupport;
 
-// kalvinor-cli killed while it keeps a copy: none is left empty or cut
-// short, and the bill file stays whole.
+// kalvinor-cli killed while it keeps a copy or restores one: no copy is
+// lost, none is left empty or cut short, and the bill file stays whole.
 // Kill moments are spread over the length of an uncut run, measured first,
 // so that most kills land inside a run on a slow machine and a fast one.
 class TestCliBackupKills : public QObject {
@@ -91,6 +91,12 @@ class TestCliBackupKills : public QObject {
         return killed;
     }
 
+    static QString copyPath(const QString &file, int sequence)
+    {
+        return QDir(FileBackups::folderFor(file))
+            .filePath(QStringLiteral("szamla.csv.%1.2026-12-15T10-30-00.csv").arg(sequence, 6, 10, QLatin1Char('0')));
+    }
+
     int recordsIn(const QString &path)
     {
         CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
@@ -119,6 +125,55 @@ private Q_SLOTS:
     {
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
+    }
+
+    // Restoring the oldest of the kept copies: every copy survives every
+    // kill, and the bill file holds either what it held or the copy.
+    void restoreOfTheOldestKilled()
+    {
+        const QByteArray current = billFile(3);
+        QList<QByteArray> copies;
+        for (int n = 1; n <= FileBackups::kKept; ++n)
+            copies << billFile(n == 1 ? 400 : n);
+        const auto prepare = [&] {
+            QDir(FileBackups::folderFor(m_file)).removeRecursively();
+            for (int n = 1; n <= FileBackups::kKept; ++n)
+                writeFile(copyPath(m_file, n), copies.at(n - 1));
+            writeFile(m_file, current);
+        };
+        const QString oldest = copyPath(m_file, 1);
+        const QStringList args{QStringLiteral("restore"), m_file, QFileInfo(oldest).fileName()};
+        const int length = uncutLength(args, prepare);
+        QVERIFY(length > 0);
+
+        QRandomGenerator random(20261217);
+        int inside = 0;
+        QStringList lost;
+        QStringList cut;
+        for (int kill = 1; kill <= 100; ++kill) {
+            prepare();
+            if (killedRun(args, length, random))
+                ++inside;
+            for (int n = 1; n <= FileBackups::kKept; ++n) {
+                if (readFile(copyPath(m_file, n)) != copies.at(n - 1))
+                    lost << QStringLiteral("kill %1: copy %2").arg(kill).arg(n);
+            }
+            const QByteArray now = readFile(m_file);
+            QVERIFY2(now == current || now == copies.first(), qPrintable(QStringLiteral("kill %1").arg(kill)));
+            for (const QString &copy : FileBackups::list(m_file)) {
+                const QByteArray kept = readFile(copy);
+                if (kept != current && !copies.contains(kept))
+                    cut << QStringLiteral("%1 (%2 bytes, kill %3)")
+                               .arg(QFileInfo(copy).fileName())
+                               .arg(kept.size())
+                               .arg(kill);
+            }
+        }
+        qInfo("uncut restore %d ms; %d of 100 kills landed inside a run", length, inside);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'|')));
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'|')));
+        QVERIFY(inside >= 75);
     }
 
     // Saves that keep a copy first: no kill leaves an empty or cut copy to
