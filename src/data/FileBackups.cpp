@@ -255,6 +255,9 @@ QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView stand
     QTemporaryFile made(QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral(".keszul-XXXXXX")));
     if (!made.open())
         throw AppError::fileCreate(made.fileTemplate(), made.errorString());
+    // A temporary file is the user's alone; the copy is as readable as the
+    // file it copies.
+    made.setPermissions(in.permissions());
     if (!in.seek(0))
         throw AppError::fileOpen(file, in.errorString());
     QByteArray piece;

@@ -64,6 +64,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(made), QByteArray("a,b\r\n"));
         QCOMPARE(FileBackups::list(file), QStringList{made});
         QCOMPARE(readFile(file), QByteArray("a,b\r\n"));
+        // Written under a passing name, it is still as readable as the file.
+        QCOMPARE(QFileInfo(made).permissions(), QFileInfo(file).permissions());
     }
 
     void sameSecondGetsNextNumber()
