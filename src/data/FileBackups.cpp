@@ -8,9 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -94,9 +102,31 @@ struct Copy {
 };
 
 constexpr int kSequenceDigits = 6;
+// The largest number a copy's name may carry. Names with more digits are not
+// copies: the next copy's number must still have a name that is listed, or
+// every later copy would go unlisted and never be removed.
+constexpr int kLargestDigits = 12;
+constexpr qint64 kLargestSequence = 999'999'999'999;
+
+// Whether two paths name one file, compared by the file and not by the name:
+// a link in the folder may lead to the bill file itself.
+bool sameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat one { };
+    struct stat other { };
+    return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0
+        && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+#endif
+}
 
 // Only names this class makes count as copies: whatever else the user keeps
-// in the folder is never listed or removed.
+// in the folder is never listed or removed. So does a copy only as a file of
+// its own: a link, or a second name of the file itself, would stand for the
+// file's present content, and the next save would find nothing new to keep.
 QList<Copy> copiesOf(const QString &file)
 {
     const QFileInfo info(file);
@@ -104,22 +134,33 @@ QList<Copy> copiesOf(const QString &file)
     const QString name = QRegularExpression::escape(info.fileName());
     const QString ending = suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix);
     const QString stamp = QStringLiteral("(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)");
-    const QRegularExpression numbered(
-        QStringLiteral("^%1\\.(\\d{%2,18})\\.%3%4$").arg(name, QString::number(kSequenceDigits), stamp, ending));
-    const QRegularExpression dated(QStringLiteral("^%1\\.%2(?:-(\\d{1,6}))?%3$").arg(name, stamp, ending));
+    // Whole names only: "$" alone would also take a name ending in a line break.
+    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
+        QStringLiteral("%1\\.(\\d{%2}|[1-9]\\d{%2,%3})\\.%4%5")
+            .arg(name, QString::number(kSequenceDigits), QString::number(kLargestDigits - 1), stamp, ending)));
+    const QRegularExpression dated(
+        QRegularExpression::anchoredPattern(QStringLiteral("%1\\.%2(?:-(\\d{1,6}))?%3").arg(name, stamp, ending)));
     const QDir folder(FileBackups::folderFor(file));
     QList<Copy> copies;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &entry : names) {
+        Copy copy;
         QRegularExpressionMatch match = numbered.match(entry);
         if (match.hasMatch()) {
-            copies.append({folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1});
-            continue;
+            copy = {folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1};
+            if (copy.sequence < 1)
+                continue;
+        } else {
+            match = dated.match(entry);
+            if (!match.hasMatch())
+                continue;
+            copy = {folder.filePath(entry), 0, match.captured(1),
+                match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
         }
-        match = dated.match(entry);
-        if (match.hasMatch())
-            copies.append({folder.filePath(entry), 0, match.captured(1),
-                match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});
+        const QFileInfo found(copy.path);
+        if (found.isSymLink() || !found.isFile() || sameFile(copy.path, file))
+            continue;
+        copies.append(copy);
     }
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
         if (a.sequence != b.sequence)
@@ -139,6 +180,115 @@ QString copyName(const QString &file, qint64 sequence, const QString &stamp)
     return QDir(FileBackups::folderFor(file)).filePath(name);
 }
 
+// Gives the finished copy at temporary its numbered name, unless a file of
+// that name is there already (another program keeping a copy of the
+// unlocked discount file at the same moment): then false.
+bool claimName(QTemporaryFile &made, const QString &path)
+{
+    const QString temporary = made.fileName();
+#ifdef Q_OS_UNIX
+    // A second name for the whole file, made only where none is: the
+    // numbered name never stands for a file half written or empty.
+    if (::link(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without links (a memory card, a shared folder).
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        throw AppError::fileCreate(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+#else
+    if (QFileInfo::exists(path))
+        return false;
+    if (!made.rename(path))
+        throw AppError::fileCreate(path, made.errorString());
+    return true;
+#endif
+}
+
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Removes all but the newest kKept copies, never spared (the copy a restore
+// is putting back: it goes with a later save, once the file holds it).
+void prune(const QString &file, const QString &spared = QString())
+{
+    // A copy that cannot be removed only costs space.
+    const QList<Copy> copies = copiesOf(file);
+    for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i) {
+        if (!spared.isEmpty() && sameFile(copies.at(i).path, spared))
+            continue;
+        QFile::remove(copies.at(i).path);
+    }
+}
+
+QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView standing)
+{
+    QFile in(file);
+    openForReading(in);
+    const QString folder = FileBackups::folderFor(file);
+    if (!QDir().mkpath(folder))
+        throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
+
+    const QList<Copy> copies = copiesOf(file);
+    // Opening and closing a file without a change must not push the real
+    // history out of the folder one identical copy at a time.
+    if (!copies.isEmpty()
+        && (standing.isNull() ? sameBytes(in, copies.first().path) : sameBytes(standing, copies.first().path)))
+        return copies.first().path;
+
+    // The copy is written whole under a name that is no copy's, then given
+    // its number: a run killed on the way leaves no empty or cut copy to
+    // take one of the kept places.
+    QTemporaryFile made(QDir(folder).filePath(QFileInfo(file).fileName() + QStringLiteral(".keszul-XXXXXX")));
+    if (!made.open())
+        throw AppError::fileCreate(made.fileTemplate(), made.errorString());
+    // A temporary file is the user's alone; the copy is as readable as the
+    // file it copies.
+    made.setPermissions(in.permissions());
+    if (!in.seek(0))
+        throw AppError::fileOpen(file, in.errorString());
+    QByteArray piece;
+    for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece)) {
+        if (made.write(piece) != piece.size())
+            throw AppError::fileCreate(made.fileName(), made.errorString());
+    }
+    if (!made.flush())
+        throw AppError::fileCreate(made.fileName(), made.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(made.handle()) != 0)
+        throw AppError::fileCreate(made.fileName(), QStringLiteral("Could not flush the file to disk"));
+#endif
+
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    qint64 sequence = copies.isEmpty() ? 1 : copies.first().sequence + 1;
+    QString path;
+    for (;; ++sequence) {
+        if (sequence > kLargestSequence)
+            throw AppError::fileCreate(folder,
+                QStringLiteral("A mentések sorszámai elfogytak: a(z) \"%1\" mentés után nem adható újabb sorszám; "
+                               "helyezze át ezt a fájlt a mappából")
+                    .arg(copies.first().path));
+        path = copyName(file, sequence, stamp);
+        if (claimName(made, path))
+            break;
+    }
+    syncFolder(folder);
+    return path;
+}
+
 } // namespace
 
 QString FileBackups::folderFor(const QString &file)
@@ -156,78 +306,44 @@ QStringList FileBackups::list(const QString &file)
 
 QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayView standing)
 {
-    QFile in(file);
-    openForReading(in);
-    const QString folder = folderFor(file);
-    if (!QDir().mkpath(folder))
-        throw AppError::fileCreate(folder, QStringLiteral("Could not create the folder"));
-
-    QList<Copy> copies = copiesOf(file);
-    // Opening and closing a file without a change must not push the real
-    // history out of the folder one identical copy at a time.
-    if (!copies.isEmpty()
-        && (standing.isNull() ? sameBytes(in, copies.first().path) : sameBytes(standing, copies.first().path)))
-        return copies.first().path;
-
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    qint64 sequence = copies.isEmpty() ? 1 : copies.first().sequence + 1;
-    // The name is taken by making the file: the discount file is not locked,
-    // and two programs keeping a copy of it at once must not share a number.
-    QString path;
-    for (;; ++sequence) {
-        path = copyName(file, sequence, stamp);
-        QFile claim(path);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            throw AppError::fileCreate(path, claim.errorString());
-    }
-    SafeFile copy(path);
-    try {
-        copy.open();
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    if (!in.seek(0))
-        throw AppError::fileOpen(file, in.errorString());
-    QByteArray piece;
-    try {
-        for (readPiece(in, piece); !piece.isEmpty(); readPiece(in, piece))
-            copy.append(piece.constData(), piece.size());
-        copy.commit();
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-
-    // A copy that cannot be removed only costs space; the new one is made.
-    copies = copiesOf(file);
-    for (qsizetype i = kKept; i < copies.size(); ++i)
-        QFile::remove(copies.at(i).path);
+    const QString path = keepCopy(file, now, standing);
+    prune(file);
     return path;
 }
 
-QString FileBackups::restore(const QString &file, const QString &backup, const QDateTime &now)
+QString FileBackups::restore(
+    const QString &file, const QString &backup, const QDateTime &now, const QStringList &requiredFields)
 {
     QString source = backup;
     if (!backup.contains(QLatin1Char('/')) && !QFileInfo::exists(backup))
         source = QDir(folderFor(file)).filePath(backup);
     // A copy the program cannot open would leave a bill file that no open
     // gets past: it is checked as an open checks a file, size first.
+    CsvTable check(QString{});
+    check.setFileName(source);
     try {
-        CsvTable check(QString{});
-        check.setFileName(source);
         check.open();
     } catch (const AppError &error) {
         throw AppError(error.kind(),
             QStringLiteral("The copy \"%1\" is not put back, the program could not open it: %2")
                 .arg(source, error.text()));
     }
+    // Any CSV opens; one of other columns (the discount file) put back as
+    // the bill file would stop every later run.
+    for (const QString &field : requiredFields) {
+        if (check.findField(field) < 0)
+            throw AppError(AppError::Kind::FileOpen,
+                QStringLiteral("A(z) \"%1\" nem tehető vissza, mert nem ennek a fájlnak a mentése: a fejlécéből "
+                               "hiányzik a(z) \"%2\" mező. A(z) \"%3\" nem változott.")
+                    .arg(source, field, file));
+    }
     const QByteArray bytes = readWhole(source);
     QString kept;
+    // Nothing is removed before the file holds the copy: a write that fails,
+    // or a run killed before it, must find every copy still there.
     if (QFileInfo::exists(file))
-        kept = keep(file, now);
+        kept = keepCopy(file, now, QByteArrayView());
     SafeFile::write(file, bytes);
+    prune(file, source);
     return kept;
 }

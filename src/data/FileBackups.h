@@ -32,9 +32,11 @@ public:
     // Puts a copy back as file: backup is a path, or a copy's bare name in
     // file's folder of copies. The file as it stood is kept first, and
     // nothing is replaced when that fails. A copy that opening would refuse
-    // (too large, not UTF-8, no header, a line longer than the header) is
-    // refused with that reason and changes nothing. Returns the copy made
-    // of the file as it stood.
-    static QString restore(
-        const QString &file, const QString &backup, const QDateTime &now = QDateTime::currentDateTime());
+    // (too large, not UTF-8, no header, a line longer than the header), or
+    // whose header lacks one of requiredFields, is refused with that reason
+    // and changes nothing. Copies beyond kKept are removed only once the file
+    // is written, and never backup itself. Returns the copy made of the file
+    // as it stood.
+    static QString restore(const QString &file, const QString &backup,
+        const QDateTime &now = QDateTime::currentDateTime(), const QStringList &requiredFields = {});
 };

@@ -8,9 +8,19 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 FileGuard::FileGuard(CsvTable &table, ErrorLog &log, Lock lock)
     : m_table(table)
@@ -46,6 +56,8 @@ QString FileGuard::lockFileName(const QString &file)
 
 namespace {
 
+constexpr qint64 kEmptyRemovalLockMs = 1000;
+
 // A holder writes who it is into its lock file right after making it; one
 // killed in between leaves the file empty, and no process could ever be
 // shown to be gone. Empty and a couple of seconds old, nobody holds it.
@@ -55,6 +67,57 @@ bool isAbandonedEmptyLock(const QString &lockFile)
     const QFileInfo info(lockFile);
     return info.exists() && info.size() == 0
         && std::abs(info.lastModified().secsTo(QDateTime::currentDateTime())) >= kWritingSeconds;
+}
+
+// A process named by a lock file that no longer runs on this machine.
+bool isGone(qint64 pid, const QString &host)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (host.isEmpty() || host == QSysInfo::machineHostName()) && ::kill(pid_t(pid), 0) != 0
+        && errno == ESRCH;
+#else
+    Q_UNUSED(pid);
+    Q_UNUSED(host);
+    return false;
+#endif
+}
+
+// Taking over a dead holder's lock, QLockFile first makes "<lock>.rmlock",
+// so that two programs do not both remove it. A run killed while holding
+// that leaves it behind, and QLockFile gives one it cannot read up only
+// after 30 seconds: all that while the lock would be refused, naming the
+// dead holder. Every living maker of the file holds an flock on it from the
+// moment it is made; one nobody holds that names no living process, or has
+// stayed empty for a second (its maker writes into it at once), is left by
+// a process that is gone, and is removed. True when one was removed.
+bool removeAbandonedRemovalLock(const QString &lockFile)
+{
+#ifdef Q_OS_UNIX
+    const QString name = lockFile + QStringLiteral(".rmlock");
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        QLockFile removal(name);
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        const QFileInfo info(name);
+        bool gone = false;
+        if (removal.getLockInfo(&pid, &host, &application))
+            gone = isGone(pid, host);
+        else
+            gone = info.size() == 0
+                && std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) >= kEmptyRemovalLockMs;
+        removed = gone && ::unlink(QFile::encodeName(name).constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+#else
+    Q_UNUSED(lockFile);
+    return false;
+#endif
 }
 
 } // namespace
@@ -76,6 +139,20 @@ std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
         if (!lock->getLockInfo(&pid, &host, &application) && isAbandonedEmptyLock(lockFile)
             && lock->removeStaleLockFile() && lock->tryLock(0))
             return lock;
+        // The holder is gone, yet the lock stayed: only a removal lock left
+        // behind stands in the way. One left empty is known for abandoned a
+        // second after it was made.
+        if (isGone(pid, host)) {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                if (removeAbandonedRemovalLock(lockFile) && lock->tryLock(0))
+                    return lock;
+                QThread::msleep(50);
+                if (lock->tryLock(0))
+                    return lock;
+            } while (waited.elapsed() < kEmptyRemovalLockMs + 500);
+        }
         // Two copies started at the same instant: the other one has made its
         // lock file and is writing who it is. Give it a moment to finish, or
         // to let go.

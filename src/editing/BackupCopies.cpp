@@ -73,5 +73,5 @@ QString BackupCopies::restore(const QString &billFile, const QString &backup)
     // A copy of the program that has the file open would write its own rows
     // over the restored ones.
     const std::unique_ptr<QLockFile> lock = FileGuard::lock(billFile);
-    return FileBackups::restore(billFile, backup);
+    return FileBackups::restore(billFile, backup, QDateTime::currentDateTime(), BillFields::headerNames());
 }

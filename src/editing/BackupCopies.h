@@ -26,8 +26,9 @@ QList<BackupCopy> list(const QString &billFile);
 QString describe(const BackupCopy &copy, const LocaleForms &forms);
 
 // Puts a copy back as the bill file while holding its lock, as kalvinor-cli
-// restore does: the file as it stood is kept as a copy first. Returns that
-// copy; throws what taking the lock or restoring throws.
+// restore does: the file as it stood is kept as a copy first. A copy whose
+// header lacks a bill field is refused. Returns the copy kept; throws what
+// taking the lock or restoring throws.
 QString restore(const QString &billFile, const QString &backup);
 
 } // namespace BackupCopies

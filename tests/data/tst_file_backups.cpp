@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace TestSupport;
 
 class TestFileBackups : public QObject {
@@ -62,6 +64,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(made), QByteArray("a,b\r\n"));
         QCOMPARE(FileBackups::list(file), QStringList{made});
         QCOMPARE(readFile(file), QByteArray("a,b\r\n"));
+        // Written under a passing name, it is still as readable as the file.
+        QCOMPARE(QFileInfo(made).permissions(), QFileInfo(file).permissions());
     }
 
     void sameSecondGetsNextNumber()
@@ -250,6 +254,146 @@ private Q_SLOTS:
         // By path, back again.
         FileBackups::restore(m_file, kept, at(3));
         QCOMPARE(readFile(m_file), QByteArray("new\r\n"));
+    }
+
+    // A copy is a file of its own, named exactly as this class names copies,
+    // with a number it can count past: nothing else is listed, stops the next
+    // copy or is removed.
+    void onlyOwnFilesAreCopies_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("link to the file, named as the newest copy") << "szamla.csv.000002.2026-12-15T10-02-00.csv"
+                                                                    << "link";
+        QTest::newRow("second name of the file") << "szamla.csv.000002.2026-12-15T10-02-00.csv"
+                                                 << "second name";
+        QTest::newRow("eighteen digits") << "szamla.csv.999999999999999999.2026-12-15T10-02-00.csv"
+                                         << "file";
+        QTest::newRow("thirteen digits") << "szamla.csv.1000000000000.2026-12-15T10-02-00.csv"
+                                         << "file";
+        QTest::newRow("seven digits from a zero") << "szamla.csv.0000009.2026-12-15T10-02-00.csv"
+                                                  << "file";
+        QTest::newRow("numbered, line break at the end") << "szamla.csv.000002.2026-12-15T10-02-00.csv\n"
+                                                         << "file";
+        QTest::newRow("dated, line break at the end") << "szamla.csv.2026-12-15T10-02-00.csv\n"
+                                                      << "file";
+    }
+
+    void onlyOwnFilesAreCopies()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        QVERIFY(writeFile(m_file, "a\r\n1\r\n"));
+        const QString first = FileBackups::keep(m_file, at(1));
+        const QString foreign = QDir(FileBackups::folderFor(m_file)).filePath(entry);
+        if (kind == u"link")
+            QVERIFY(QFile::link(m_file, foreign));
+        else if (kind == u"second name")
+            QCOMPARE(::link(QFile::encodeName(m_file).constData(), QFile::encodeName(foreign).constData()), 0);
+        else
+            QVERIFY(writeFile(foreign, "a\r\n9\r\n"));
+
+        for (int n = 2; n <= 3; ++n) {
+            // Written in place, so a second name keeps following the file.
+            const QByteArray content = "a\r\n" + QByteArray::number(n) + "\r\n";
+            QVERIFY(writeFile(m_file, content));
+            const QString made = FileBackups::keep(m_file, at(n));
+            QVERIFY2(made != foreign, qPrintable(made));
+            QCOMPARE(readFile(made), content);
+        }
+        const QStringList copies = FileBackups::list(m_file);
+        QVERIFY2(!copies.contains(foreign), qPrintable(copies.join(u'|')));
+        QCOMPARE(copies.size(), 3);
+        QCOMPARE(copies.last(), first);
+        QCOMPARE(readFile(copies.at(0)), QByteArray("a\r\n3\r\n"));
+        QVERIFY(QFileInfo(foreign).isSymLink() || QFileInfo::exists(foreign));
+    }
+
+    // The largest number has no next one: every later copy would go
+    // unlisted. The copy is refused, naming the file in the way.
+    void numbersRunOut()
+    {
+        QVERIFY(writeFile(m_file, "a\r\n1\r\n"));
+        const QString largest = QDir(FileBackups::folderFor(m_file))
+                                    .filePath(QStringLiteral("szamla.csv.999999999999.2026-12-15T10-01-00.csv"));
+        QVERIFY(writeFile(largest, "a\r\n0\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList{largest});
+        try {
+            FileBackups::keep(m_file, at(2));
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.kind(), AppError::Kind::FileCreate);
+            QVERIFY2(error.text().contains(QStringLiteral("A mentések sorszámai elfogytak: a(z) \"%1\"").arg(largest)),
+                qPrintable(error.text()));
+        }
+        QCOMPARE(
+            QDir(FileBackups::folderFor(m_file)).entryList(QDir::Files), QStringList{QFileInfo(largest).fileName()});
+    }
+
+    // The copy being put back stays until the file holds it: restoring the
+    // oldest of the kept copies must not remove it to make room for the copy
+    // of the file as it stood.
+    void restoreKeepsTheCopyItPutsBack()
+    {
+        for (int n = 1; n <= FileBackups::kKept; ++n) {
+            QVERIFY(writeFile(m_file, "a\r\n" + QByteArray::number(n) + "\r\n"));
+            FileBackups::keep(m_file, at(n));
+        }
+        const QStringList before = FileBackups::list(m_file);
+        QCOMPARE(before.size(), FileBackups::kKept);
+        const QString oldest = before.last();
+        QVERIFY(writeFile(m_file, "a\r\nnow\r\n"));
+
+        const QString kept = FileBackups::restore(m_file, oldest, at(40));
+        QCOMPARE(readFile(m_file), QByteArray("a\r\n1\r\n"));
+        QCOMPARE(readFile(oldest), QByteArray("a\r\n1\r\n"));
+        QCOMPARE(readFile(kept), QByteArray("a\r\nnow\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList{kept} + before);
+
+        // Once the file holds it, the next copy makes room as ever.
+        QVERIFY(writeFile(m_file, "a\r\nlater\r\n"));
+        FileBackups::keep(m_file, at(41));
+        QCOMPARE(FileBackups::list(m_file).size(), FileBackups::kKept);
+        QVERIFY(!QFileInfo::exists(oldest));
+    }
+
+    // A copy of other columns is not put back: its header must hold the
+    // fields asked for, looked up as a table looks them up.
+    void restoreRefusesOtherColumns_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<QString>("missing");
+
+        QTest::newRow("other columns") << QByteArray("x,y\r\n1,2\r\n") << "a";
+        QTest::newRow("one of them") << QByteArray("a,y\r\n1,2\r\n") << "b";
+        QTest::newRow("all, another case and more") << QByteArray("B,x,A\r\n1,2,3\r\n") << QString();
+    }
+
+    void restoreRefusesOtherColumns()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(QString, missing);
+        QVERIFY(writeFile(m_file, "a,b\r\n1,2\r\n"));
+        const QString source = m_dir.filePath(QStringLiteral("masolat.csv"));
+        QVERIFY(writeFile(source, copy));
+        const QStringList fields{QStringLiteral("a"), QStringLiteral("b")};
+        if (missing.isEmpty()) {
+            FileBackups::restore(m_file, source, at(1), fields);
+            QCOMPARE(readFile(m_file), copy);
+            return;
+        }
+        try {
+            FileBackups::restore(m_file, source, at(1), fields);
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.text(),
+                QStringLiteral("A(z) \"%1\" nem tehető vissza, mert nem ennek a fájlnak a mentése: a fejlécéből "
+                               "hiányzik a(z) \"%2\" mező. A(z) \"%3\" nem változott.")
+                    .arg(source, missing, m_file));
+        }
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\n1,2\r\n"));
+        QCOMPARE(FileBackups::list(m_file), QStringList());
     }
 
     // What opening the bill file would refuse is not put back.

@@ -8,6 +8,7 @@
 #include "data/SafeFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -16,6 +17,9 @@
 
 #include <chrono>
 #include <thread>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -280,6 +284,51 @@ private Q_SLOTS:
         Guarded g(m_file);
         QVERIFY2(g.open(), qPrintable(g.log.lines().join(u'\n')));
         QVERIFY(g.guard.holdsLock());
+    }
+
+    // Taking over a dead holder's lock goes through "<lock>.rmlock"; one
+    // left by a run killed on the way is taken over as well, at once or
+    // within a moment, and not after 30 seconds with the dead holder named
+    // meanwhile. One that a living process holds is respected.
+    void leftoverRemovalLock_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("takenOver");
+
+        const QByteArray dead = QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n";
+        QTest::newRow("left empty") << QByteArray() << false << true;
+        QTest::newRow("naming a process that is gone") << dead << false << true;
+        QTest::newRow("held by a running process") << QByteArray() << true << false;
+    }
+
+    void leftoverRemovalLock()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, held);
+        QFETCH(bool, takenOver);
+        const QString lockFile = m_file + QStringLiteral(".lock");
+        QVERIFY(writeFile(
+            lockFile, QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n"));
+        const QString removalLock = lockFile + QStringLiteral(".rmlock");
+        QVERIFY(writeFile(removalLock, content));
+        QFile holder(removalLock);
+        if (held) {
+            QVERIFY(holder.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        QElapsedTimer took;
+        took.start();
+        Guarded g(m_file);
+        QCOMPARE(g.open(), takenOver);
+        QCOMPARE(g.guard.holdsLock(), takenOver);
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        if (takenOver) {
+            QVERIFY(!QFileInfo::exists(removalLock));
+        } else {
+            QVERIFY(QFileInfo::exists(removalLock));
+            QCOMPARE(g.log.lines().size(), 1);
+        }
     }
 
     // A holder killed between making its lock file and writing into it

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "data/FileGuard.h"
 
@@ -28,26 +29,49 @@ private Q_SLOTS:
 
     void resaveKeepsACopyThatRestoreBrings()
     {
-        QVERIFY(writeFile(m_file, "a,b\n1,2\n"));
+        const QByteArray header = BillFields::headerLine();
+        QVERIFY(writeFile(m_file, header + "\n"));
         QCOMPARE(run({QStringLiteral("resave"), m_file}).status, 0);
-        QCOMPARE(readFile(m_file), QByteArray("a,b\r\n1,2\r\n"));
+        QCOMPARE(readFile(m_file), header + "\r\n");
 
         const CliResult listed = run({QStringLiteral("backups"), m_file});
         QCOMPARE(listed.status, 0);
         const QStringList copies = listed.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(copies, FileBackups::list(m_file));
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(readFile(copies.first()), QByteArray("a,b\n1,2\n"));
+        QCOMPARE(readFile(copies.first()), header + "\n");
 
         const CliResult restored = run({QStringLiteral("restore"), m_file, QFileInfo(copies.first()).fileName()});
         QCOMPARE(restored.status, 0);
         QCOMPARE(restored.err, QString());
-        QCOMPARE(readFile(m_file), QByteArray("a,b\n1,2\n"));
+        QCOMPARE(readFile(m_file), header + "\n");
         // The content it replaced is a copy of its own now.
         const QStringList after = FileBackups::list(m_file);
         QCOMPARE(after.size(), 2);
         QVERIFY(restored.out.contains(after.first()));
-        QCOMPARE(readFile(after.first()), QByteArray("a,b\r\n1,2\r\n"));
+        QCOMPARE(readFile(after.first()), header + "\r\n");
+    }
+
+    // Only a bill file is put back as one: the discount file, or any other
+    // CSV, would stop every later run on the bill file.
+    void restoreOfAnotherFileIsRefused()
+    {
+        const QByteArray bill = BillFields::newFileContent();
+        QVERIFY(writeFile(m_file, bill));
+        const QString discounts = m_dir.filePath(QStringLiteral("gaz.csv"));
+        QVERIFY(writeFile(
+            discounts, "Kedvezmény éve,Kezdő dátum,Záró dátum,Mennyiség\r\n2026,2026.01.01,2026.12.31,1729\r\n"));
+        const CliResult result = run({QStringLiteral("restore"), m_file, discounts});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.errLines().size(), 1);
+        const QString expected
+            = QStringLiteral("A(z) \"%1\" nem tehető vissza, mert nem ennek a fájlnak a mentése: a "
+                             "fejlécéből hiányzik a(z) \"Napok száma\" mező. A(z) \"%2\" nem változott.")
+                  .arg(discounts, m_file);
+        QVERIFY2(result.err.contains(expected), qPrintable(result.err));
+        QCOMPARE(readFile(m_file), bill);
+        QCOMPARE(FileBackups::list(m_file), QStringList());
+        QVERIFY(!QFileInfo::exists(FileGuard::lockFileName(m_file)));
     }
 
     // One error line, exit status 1, and the bill file as it was.
