@@ -55,15 +55,15 @@ void BillFileLifecycle::prepareUserFiles()
 {
     if (!m_paths.perUser())
         return;
+    // Quietly: a home that cannot be written to is reported when something
+    // is written there, as a program folder of its own is, and the verbs
+    // that write nothing keep working.
+    QDir().mkpath(QFileInfo(m_paths.settingsFile()).absolutePath());
+    const QString shippedFile = m_paths.shippedDiscountFile();
+    if (QFileInfo::exists(m_paths.discountFile()) || !QFileInfo::exists(shippedFile)
+        || !QDir().mkpath(QFileInfo(m_paths.discountFile()).absolutePath()))
+        return;
     m_workspace.errorlog().guard([&] {
-        for (const QString &file : {m_paths.settingsFile(), m_paths.discountFile()}) {
-            const QString folder = QFileInfo(file).absolutePath();
-            if (!QDir().mkpath(folder))
-                throw AppError::fileCreate(file, QStringLiteral("The folder \"%1\" cannot be made").arg(folder));
-        }
-        const QString shippedFile = m_paths.shippedDiscountFile();
-        if (QFileInfo::exists(m_paths.discountFile()) || !QFileInfo::exists(shippedFile))
-            return;
         QFile shipped(shippedFile);
         if (!shipped.open(QIODevice::ReadOnly))
             throw AppError::fileOpen(shippedFile, shipped.errorString());

@@ -35,8 +35,8 @@ public:
 
     // Creates the settings object on the settings file.
     bool createSettings();
-    // Per user only: makes the folders of the user's files and, on the
-    // user's first start, copies the shipped discount file there.
+    // Per user only: makes the folders of the user's files where it can
+    // and, on the user's first start, copies the shipped discount file there.
     void prepareUserFiles();
     // Per user only, with the user's discount file open: each discount year
     // the shipped file has and the user's lacks is added as a row (a newer
