@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs what is missing (Debian packages), builds, then starts the program
-# ("run") or runs every test ("test"). The tests include a bounded run of the
-# fuzz targets, built with clang under the sanitizers in build-fuzz/.
+# ("run"), runs every test ("test") or makes the Debian package in build/deb/
+# ("deb"). The tests include the package, checked by lintian, and a bounded
+# run of the fuzz targets, built with clang under the sanitizers in
+# build-fuzz/.
 set -eu
 
 usage() {
-    echo "usage: sh tools/build.sh run|test" >&2
+    echo "usage: sh tools/build.sh run|test|deb" >&2
     exit 2
 }
 [ $# -eq 1 ] || usage
-case "$1" in run | test) ;; *) usage ;; esac
+case "$1" in run | test | deb) ;; *) usage ;; esac
 
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,11 @@ if [ "$1" = test ]; then
     # pdftotext reads the printed year summary back; clang-format checks the
     # layout of the code.
     packages="$packages clang libclang-rt-14-dev python3 time poppler-utils clang-format"
+fi
+if [ "$1" != run ]; then
+    # Debian's own packaging tools, and lintian to check what they made.
+    packages="$packages dpkg-dev debhelper"
+    [ "$1" = deb ] || packages="$packages lintian"
 fi
 sh tools/install-packages.sh $packages
 
@@ -30,11 +37,24 @@ fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+case "$1" in
+run)
+    # Only what the program needs, not the tests and benchmarks.
+    cmake --build build --parallel "$jobs" --target kalvinor kalvinor-cli kalvinor-paper
+    exec build/bin/kalvinor
+    ;;
+deb)
+    cmake --build build --parallel "$jobs" --target kalvinor kalvinor-cli kalvinor-paper manpages
+    exec sh tools/deb.sh
+    ;;
+esac
 cmake --build build --parallel "$jobs"
 
-if [ "$1" = run ]; then
-    exec build/bin/kalvinor
-fi
+# The package from this build, before the tests: tst_package runs what it
+# installs.
+sh tools/deb.sh
+lintian --fail-on error --display-info build/deb/kalvinor_*.deb
+
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
 # Once more as a Hungarian household's machine has it: the C library's

@@ -3,14 +3,17 @@
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/FileBackups.h"
+#include "data/FileForms.h"
 #include "data/FileGuard.h"
 #include "data/SafeFile.h"
 #include "editing/BackupCopies.h"
 #include "editing/BillWorkspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <exception>
@@ -26,6 +29,9 @@ const QString BillFileLifecycle::kRestoreQuestion
 const QString BillFileLifecycle::kNoCopies = QStringLiteral("Ennek a számlafájlnak még nincs mentése.");
 const QString BillFileLifecycle::kRestored
     = QStringLiteral("A mentés visszakerült. A számlafájl addigi tartalma ebben a mentésben maradt meg: %1");
+const QString BillFileLifecycle::kShippedYearsAdded
+    = QStringLiteral("A program új változata új kedvezményes évet hozott (%1): a kedvezményfájl (%2) kiegészült vele, "
+                     "a meglévő sorai nem változtak.");
 
 BillFileLifecycle::BillFileLifecycle(BillWorkspace &workspace, const QString &programFolder)
     : m_workspace(workspace)
@@ -43,6 +49,78 @@ bool BillFileLifecycle::createSettings()
     m_workspace.setSettings(nullptr);
     return m_workspace.errorlog().guard(
         [this] { m_workspace.setSettings(std::make_unique<IniFile>(m_paths.settingsFile())); });
+}
+
+void BillFileLifecycle::prepareUserFiles()
+{
+    if (!m_paths.perUser())
+        return;
+    // Quietly: a home that cannot be written to is reported when something
+    // is written there, as a program folder of its own is, and the verbs
+    // that write nothing keep working.
+    QDir().mkpath(QFileInfo(m_paths.settingsFile()).absolutePath());
+    const QString shippedFile = m_paths.shippedDiscountFile();
+    if (QFileInfo::exists(m_paths.discountFile()) || !QFileInfo::exists(shippedFile)
+        || !QDir().mkpath(QFileInfo(m_paths.discountFile()).absolutePath()))
+        return;
+    m_workspace.errorlog().guard([&] {
+        QFile shipped(shippedFile);
+        if (!shipped.open(QIODevice::ReadOnly))
+            throw AppError::fileOpen(shippedFile, shipped.errorString());
+        // Written anew rather than copied: the copy is the user's to change,
+        // whatever the shipped file's permissions.
+        SafeFile::write(m_paths.discountFile(), shipped.readAll());
+    });
+}
+
+void BillFileLifecycle::addShippedDiscountYears()
+{
+    CsvTable &discounts = m_workspace.CSVData2();
+    const QString shippedFile = m_paths.shippedDiscountFile();
+    if (!m_paths.perUser() || !discounts.isOpen() || discounts.fileName() != m_paths.discountFile()
+        || !QFileInfo::exists(shippedFile))
+        return;
+    m_workspace.errorlog().guard([&] {
+        const LocaleForms userForms = m_workspace.forms();
+        CsvTable shipped(QStringLiteral("shipped"), userForms);
+        shipped.setFormsChoice([&userForms](const CsvTable &table) {
+            const std::optional<FileForms::Known> found = FileForms::detect(FileForms::sample(table), userForms);
+            return found ? found->forms : userForms;
+        });
+        shipped.setFileName(shippedFile);
+        shipped.open();
+        const int yearField = discounts.findField(DiscountFields::KedvezmenyEve);
+        const int shippedYearField = shipped.findField(DiscountFields::KedvezmenyEve);
+        if (yearField < 0 || shippedYearField < 0)
+            return;
+        QSet<QString> years;
+        for (int row = 0; row < discounts.recordCount(); ++row)
+            years.insert(discounts.storedText(row, yearField).trimmed());
+        QStringList added;
+        for (int row = 0; row < shipped.recordCount(); ++row) {
+            const QString year = shipped.storedText(row, shippedYearField).trimmed();
+            if (year.isEmpty() || years.contains(year))
+                continue;
+            shipped.setRecordNumber(row + 1);
+            discounts.append();
+            for (const QString &name : shipped.fieldNames()) {
+                if (discounts.findField(name) < 0 || !shipped.fieldByName(name).hasValue())
+                    continue;
+                // Dates go through their value: the user's file keeps its
+                // own forms.
+                if (name == DiscountFields::KezdoDatum || name == DiscountFields::ZaroDatum)
+                    discounts.fieldByName(name).setDate(shipped.fieldByName(name).asDate());
+                else
+                    discounts.fieldByName(name).setText(shipped.fieldByName(name).text());
+            }
+            discounts.post();
+            years.insert(year);
+            added << year;
+        }
+        if (!added.isEmpty())
+            m_workspace.errorlog().appendNote(kShippedYearsAdded.arg(
+                added.join(QStringLiteral(", ")), QDir::toNativeSeparators(discounts.fileName())));
+    });
 }
 
 bool BillFileLifecycle::openDiscounts(const QString &file)
@@ -77,6 +155,7 @@ void BillFileLifecycle::loadBills(const QString &file)
 
 void BillFileLifecycle::FormShow(const QString &commandLineBillFile)
 {
+    prepareUserFiles();
     createSettings();
     m_workspace.errorlog().guard([&] {
         CsvTable &discounts = m_workspace.CSVData2();
@@ -85,6 +164,7 @@ void BillFileLifecycle::FormShow(const QString &commandLineBillFile)
             discounts.setFileName(m_paths.discountFile());
             discounts.open();
         }
+        addShippedDiscountYears();
         if (!commandLineBillFile.isEmpty()) {
             openAndRemember(commandLineBillFile);
             return;
@@ -99,7 +179,7 @@ void BillFileLifecycle::FormShow(const QString &commandLineBillFile)
         const QString remembered = settings->readText(kLastDbSection, kLastDbKey, kNoLastDb);
         if (QFileInfo::exists(remembered))
             loadBills(remembered);
-        else if (QFileInfo::exists(m_paths.defaultBillFile()))
+        else if (!m_paths.defaultBillFile().isEmpty() && QFileInfo::exists(m_paths.defaultBillFile()))
             loadBills(m_paths.defaultBillFile());
         else
             return;

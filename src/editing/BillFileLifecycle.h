@@ -23,6 +23,7 @@ public:
     static const QString kRestoreQuestion;
     static const QString kNoCopies;
     static const QString kRestored;
+    static const QString kShippedYearsAdded;
 
     const ProgramPaths &paths() const { return m_paths; }
 
@@ -32,8 +33,16 @@ public:
     // remembered as an opened file is.
     void FormShow(const QString &commandLineBillFile = QString());
 
-    // Creates the settings object on the program folder's settings file.
+    // Creates the settings object on the settings file.
     bool createSettings();
+    // Per user only: makes the folders of the user's files where it can
+    // and, on the user's first start, copies the shipped discount file there.
+    void prepareUserFiles();
+    // Per user only, with the user's discount file open: each discount year
+    // the shipped file has and the user's lacks is added as a row (a newer
+    // program brought it), with one note line; the user's rows stay as they
+    // are.
+    void addShippedDiscountYears();
     // As start-up: a missing file leaves CSVData2 as it is, with no line;
     // otherwise close, set the file name and open. Returns whether it is open.
     bool openDiscounts(const QString &file);

@@ -18,6 +18,8 @@ CliSession::CliSession(CliContext &context)
             m_context.err << line << '\n';
             m_context.err.flush();
         });
+    // The same per-user files as the window's start, on whichever starts first.
+    m_lifecycle.prepareUserFiles();
     // Only for what it may say of the files' forms: the verbs remember no file.
     m_lifecycle.createSettings();
 }
@@ -36,5 +38,7 @@ bool CliSession::startUp(const QString &discountFile, const QString &billFile)
     openDiscounts(discounts);
     if (m_errorLines != linesBefore)
         return false;
+    if (discountFile.isEmpty())
+        m_lifecycle.addShippedDiscountYears();
     return openBills(billFile);
 }

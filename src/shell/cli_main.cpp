@@ -1,3 +1,4 @@
+#include "data/ProgramPaths.h"
 #include "shell/CliCommands.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,12 @@ namespace {
 
 // The sheet of `summary --pdf` needs fonts, and so a GUI application; its
 // libraries take longer to load than most verbs take to run, so they sit in
-// kalvinor-paper beside the executable and only that verb loads them.
+// kalvinor-paper (beside the executable, or in lib/kalvinor/ of an install
+// under /usr) and only that verb loads them.
 int runWithPaper(int argc, char *argv[])
 {
     const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    QLibrary paper(folder + QStringLiteral("/kalvinor-paper"));
+    QLibrary paper(ProgramPaths(folder, UserFolders{}).paperModule());
     using Main = int (*)(int, char *[]);
     const auto run = reinterpret_cast<Main>(paper.resolve("kalvinorPaperMain"));
     if (!run) {

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -312,6 +315,51 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + QStringLiteral("/kedvezmeny/gaz.csv")));
         QCOMPARE(QFileInfo(home + QStringLiteral("/.local/bin/kalvinor")).symLinkTarget(),
             folder + QStringLiteral("/kalvinor"));
+    }
+
+    // A program folder the user cannot write to (installed by root into
+    // /opt, say): the user's files go into the user's home, the discount file
+    // copied from the program folder, and the folder gains nothing.
+    void readOnlyProgramFolder()
+    {
+        const QString prefix = m_dir.filePath(QStringLiteral("readonly/kalvinor"));
+        const Run installed = install(prefix, plainEnvironment(m_home));
+        QVERIFY2(installed.status == 0, qPrintable(installed.out + installed.err));
+        const QString home = m_dir.filePath(QStringLiteral("readonly/home"));
+        const QString bills = m_dir.filePath(QStringLiteral("readonly/bills/MINTA.CSV"));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(writeFile(bills, readFile(prefix + QStringLiteral("/szamlak/gaz/MINTA.CSV"))));
+        // No permission stops root, so as root the program runs as nobody.
+        QString program = prefix + QStringLiteral("/kalvinor-cli");
+        QStringList args{QStringLiteral("summary"), bills};
+        if (geteuid() == 0) {
+            QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(m_dir.filePath(QStringLiteral("readonly"))).constData(), 0755) == 0);
+            for (const QString &own : {home, QFileInfo(bills).absolutePath(), bills})
+                QVERIFY(::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0);
+            args = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
+                + args;
+            program = QStringLiteral("setpriv");
+        }
+        QVERIFY(::chmod(QFile::encodeName(prefix).constData(), 0555) == 0);
+        const QStringList before = QDir(prefix).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QProcessEnvironment env = plainEnvironment(home);
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
+        const Run result = run(program, args, env);
+        QVERIFY(::chmod(QFile::encodeName(prefix).constData(), 0755) == 0);
+        // The sample's bills are not computed yet, which the summary reports
+        // as error lines: the year's row is what tells the files were found.
+        QVERIFY2(result.out.split(u'\n').value(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")),
+            qPrintable(result.out + result.err));
+        QCOMPARE(readFile(home + QStringLiteral("/.local/share/kalvinor/kedvezmeny/gaz.csv")),
+            readFile(prefix + QStringLiteral("/kedvezmeny/gaz.csv")));
+        QVERIFY(QFileInfo(home + QStringLiteral("/.config/kalvinor")).isDir());
+        QCOMPARE(QDir(prefix).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     void xdgDataHome()
