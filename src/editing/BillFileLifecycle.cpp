@@ -84,8 +84,8 @@ void BillFileLifecycle::addShippedDiscountYears()
         const LocaleForms userForms = m_workspace.forms();
         CsvTable shipped(QStringLiteral("shipped"), userForms);
         shipped.setFormsChoice([&userForms](const CsvTable &table) {
-            const std::optional<FileForms::Known> found = FileForms::detect(FileForms::sample(table), userForms);
-            return found ? found->forms : userForms;
+            const FileForms::Detected found = FileForms::detect(FileForms::sample(table), userForms);
+            return found.found ? found.found->forms : userForms;
         });
         shipped.setFileName(shippedFile);
         shipped.open();
