@@ -104,17 +104,19 @@ class TestCliKill : public QObject {
         names.removeOne(QStringLiteral("szamla.csv"));
         names.removeOne(QStringLiteral("szamla.csvx"));
         names.removeOne(QStringLiteral("szamla.csv.lock"));
-        // Left by a run killed while taking over a dead run's lock; the lock
-        // takes it over in turn.
-        names.removeOne(QStringLiteral("szamla.csv.lock.rmlock"));
         names.removeOne(QStringLiteral("gaz.csv"));
         names.removeOne(QStringLiteral("mentesek"));
         // A save killed before its rename leaves its temporary file; a later
         // save picks a fresh name, so it trips over none of them.
         static const QRegularExpression unfinished(QStringLiteral("^szamla\\.csvx?\\.[A-Za-z0-9]{6}$"));
+        // Left by a run killed while taking over a dead run's lock (or the
+        // lock of such a takeover); the next takeover takes them over in turn.
+        static const QRegularExpression takeover(QStringLiteral("^szamla\\.csv\\.lock(\\.rmlock)+$"));
         for (qsizetype i = names.size() - 1; i >= 0; --i) {
             if (unfinished.match(names.at(i)).hasMatch()) {
                 m_unfinished.insert(names.at(i));
+                names.removeAt(i);
+            } else if (takeover.match(names.at(i)).hasMatch()) {
                 names.removeAt(i);
             }
         }
@@ -188,7 +190,10 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
-        // The lock a killed run leaves does not block the next one.
+        // The lock a killed run leaves does not block the next one, once a
+        // lock file the last kill left empty is old enough to be taken for
+        // abandoned (FileGuard gives its writer a couple of seconds).
+        QTest::qWait(3000);
         QProcess *child = start({QStringLiteral("resave"), m_file}, true);
         QVERIFY(child->waitForFinished(60000));
         QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
