@@ -6,6 +6,7 @@
 #include "data/FileBackups.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
@@ -120,6 +121,26 @@ bool removeAbandonedRemovalLock(const QString &lockFile)
 #endif
 }
 
+// Taking over the lock of a holder that is gone, QLockFile locks the lock
+// file itself: "<lock>.rmlock", and "<lock>.rmlock.rmlock" to take over that
+// one. A run killed in between leaves them behind, maybe empty, and an empty
+// one keeps every later takeover away for half a minute. Empty and a couple
+// of seconds old, their holder is gone too. Returns whether one was removed.
+bool removeAbandonedTakeoverLocks(const QString &lockFile)
+{
+    // Deeper ones need a run killed in the same moment of a takeover that
+    // many times over.
+    constexpr int kDepth = 4;
+    bool removed = false;
+    QString name = lockFile;
+    for (int depth = 0; depth < kDepth; ++depth) {
+        name += QStringLiteral(".rmlock");
+        if (isAbandonedEmptyLock(name) && QFile::remove(name))
+            removed = true;
+    }
+    return removed;
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
@@ -136,6 +157,8 @@ std::unique_ptr<QLockFile> FileGuard::lock(const QString &file)
         QString host;
         QString application;
         const QString lockFile = lockFileName(file);
+        if (removeAbandonedTakeoverLocks(lockFile) && lock->tryLock(0))
+            return lock;
         if (!lock->getLockInfo(&pid, &host, &application) && isAbandonedEmptyLock(lockFile)
             && lock->removeStaleLockFile() && lock->tryLock(0))
             return lock;

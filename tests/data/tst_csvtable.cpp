@@ -3,9 +3,10 @@
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -160,8 +161,9 @@ private Q_SLOTS:
                 c = c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
             return name;
         };
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time, not wall time: other work on the machine does not
+        // count against the table.
+        const std::clock_t start = std::clock();
         if (!error.isEmpty()) {
             QCOMPARE(errorText([&] { table.open(); }), error);
         } else {
@@ -174,7 +176,8 @@ private Q_SLOTS:
             QCOMPARE(table.fieldByName(lastName).text(), QStringLiteral("x"));
             QCOMPARE(table.findField(QStringLiteral("oszlop")), -1);
         }
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        const qint64 spentMs = qint64(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
+        QVERIFY2(spentMs < 3000, qPrintable(QString::number(spentMs)));
     }
 
     void columnOrderKept()

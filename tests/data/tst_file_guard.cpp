@@ -276,14 +276,55 @@ private Q_SLOTS:
         QCOMPARE(copies().size(), 1);
     }
 
+    // What a killed holder leaves: its process id, name and host; a run
+    // killed while taking that over leaves the lock of the takeover too,
+    // written or empty. None of it keeps the file, once a takeover's empty
+    // lock is a few seconds old.
+    void lockOfAProcessThatIsGoneIsTakenOver_data()
+    {
+        QTest::addColumn<QStringList>("takeoverLocks");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("takenOver");
+        const QString gone = QStringLiteral("gone");
+        const QString empty = QStringLiteral("empty");
+        QTest::newRow("the lock alone") << QStringList() << 5 << true;
+        QTest::newRow("a takeover's lock naming a process that is gone") << QStringList{gone} << 5 << true;
+        QTest::newRow("a takeover's empty lock") << QStringList{empty} << 5 << true;
+        QTest::newRow("a takeover's empty lock a day old") << QStringList{empty} << 86400 << true;
+        QTest::newRow("the takeover of a takeover's lock, killed") << QStringList{gone, empty} << 5 << true;
+        QTest::newRow("four takeovers deep") << QStringList{gone, gone, gone, empty} << 5 << true;
+        // Being written by a copy taking the lock over right now.
+        QTest::newRow("a takeover's empty lock just made") << QStringList{empty} << 0 << false;
+    }
+
     void lockOfAProcessThatIsGoneIsTakenOver()
     {
-        // What a killed holder leaves: its process id, name and host.
-        QVERIFY(writeFile(m_file + QStringLiteral(".lock"),
-            QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n"));
+        QFETCH(QStringList, takeoverLocks);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, takenOver);
+        const QByteArray goneHolder
+            = QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n";
+        QString lockFile = m_file + QStringLiteral(".lock");
+        QVERIFY(writeFile(lockFile, goneHolder));
+        for (const QString &takeover : takeoverLocks) {
+            lockFile += QStringLiteral(".rmlock");
+            QVERIFY(writeFile(lockFile, takeover == u"gone" ? goneHolder : QByteArray()));
+            QFile lock(lockFile);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(
+                lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        }
         Guarded g(m_file);
-        QVERIFY2(g.open(), qPrintable(g.log.lines().join(u'\n')));
-        QVERIFY(g.guard.holdsLock());
+        QCOMPARE(g.open(), takenOver);
+        QCOMPARE(g.guard.holdsLock(), takenOver);
+        if (!takenOver) {
+            QCOMPARE(g.log.lines().size(), 1);
+            QVERIFY(g.log.lines().first().contains(QStringLiteral("It is in use by another running copy")));
+            return;
+        }
+        QVERIFY2(g.log.lines().isEmpty(), qPrintable(g.log.lines().join(u'\n')));
+        // The takeover's locks, and the empty ones it passed over, are gone.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"szamla.csv", "szamla.csv.lock"}));
     }
 
     // Taking over a dead holder's lock goes through "<lock>.rmlock"; one

@@ -2,6 +2,7 @@
 #include "data/CsvTable.h"
 #include "data/FileBackups.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
 
 using namespace TestSupport;
 
@@ -25,6 +28,39 @@ class TestCliKill : public QObject {
     QSet<QString> m_unfinished;
     int m_endedBeforeKill = 0;
     int m_refusedByLock = 0;
+    // Every run recalculates more than this many bills, and an uncut run of
+    // just these takes m_shortestRunMs: the kills land within that time, so
+    // inside the run, however fast the machine.
+    int m_leastBills = 16;
+    qint64 m_shortestRunMs = 0;
+
+    QStringList recalculateFrom(int from) const
+    {
+        return {QStringLiteral("recalculate"), m_file, QStringLiteral("--from"), QString::number(from),
+            QStringLiteral("--discounts"), m_discounts};
+    }
+
+    // The shortest of a few uncut runs over the last `bills` bills, in
+    // milliseconds from their start, as the kills are timed.
+    qint64 uncutRunMs(int bills)
+    {
+        qint64 shortest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            QProcess *child = start(recalculateFrom(int(m_startDates.size()) - bills + 1), true);
+            if (!child->waitForStarted())
+                return -1;
+            QElapsedTimer clock;
+            clock.start();
+            if (!child->waitForFinished(120000) || child->exitStatus() != QProcess::NormalExit
+                || child->exitCode() != 0) {
+                qWarning("uncut run: %s", child->readAllStandardError().constData());
+                return -1;
+            }
+            shortest = std::min(shortest, clock.elapsed());
+            delete child;
+        }
+        return shortest;
+    }
 
     QProcess *start(const QStringList &args, bool keepErrors = false)
     {
@@ -68,17 +104,19 @@ class TestCliKill : public QObject {
         names.removeOne(QStringLiteral("szamla.csv"));
         names.removeOne(QStringLiteral("szamla.csvx"));
         names.removeOne(QStringLiteral("szamla.csv.lock"));
-        // Left by a run killed while taking over a dead run's lock; the lock
-        // takes it over in turn.
-        names.removeOne(QStringLiteral("szamla.csv.lock.rmlock"));
         names.removeOne(QStringLiteral("gaz.csv"));
         names.removeOne(QStringLiteral("mentesek"));
         // A save killed before its rename leaves its temporary file; a later
         // save picks a fresh name, so it trips over none of them.
         static const QRegularExpression unfinished(QStringLiteral("^szamla\\.csvx?\\.[A-Za-z0-9]{6}$"));
+        // Left by a run killed while taking over a dead run's lock (or the
+        // lock of such a takeover); the next takeover takes them over in turn.
+        static const QRegularExpression takeover(QStringLiteral("^szamla\\.csv\\.lock(\\.rmlock)+$"));
         for (qsizetype i = names.size() - 1; i >= 0; --i) {
             if (unfinished.match(names.at(i)).hasMatch()) {
                 m_unfinished.insert(names.at(i));
+                names.removeAt(i);
+            } else if (takeover.match(names.at(i)).hasMatch()) {
                 names.removeAt(i);
             }
         }
@@ -107,6 +145,18 @@ private Q_SLOTS:
         table.setFileName(QString());
         table.close();
         QVERIFY(m_startDates.size() > 2000);
+
+        // Enough bills for this machine: twice as many, until an uncut run
+        // over them lasts long enough to spread the kills across it.
+        constexpr qint64 kLongEnoughMs = 200;
+        m_shortestRunMs = uncutRunMs(m_leastBills);
+        while (m_shortestRunMs >= 0 && m_shortestRunMs < kLongEnoughMs && m_leastBills * 2 < m_startDates.size() / 2) {
+            m_leastBills *= 2;
+            m_shortestRunMs = uncutRunMs(m_leastBills);
+        }
+        QVERIFY(m_shortestRunMs > 0);
+        qInfo("an uncut run of the last %d bills takes %lld ms", m_leastBills, m_shortestRunMs);
+        checkWhole(0);
     }
 
     void killedAtRandomMoments()
@@ -114,32 +164,36 @@ private Q_SLOTS:
         // A fixed seed, so a failing moment can be found again.
         QRandomGenerator random(20261215);
         for (int kill = 1; kill <= 100; ++kill) {
-            const int from = random.bounded(1, int(m_startDates.size()));
-            QProcess *child = start({QStringLiteral("recalculate"), m_file, QStringLiteral("--from"),
-                QString::number(from), QStringLiteral("--discounts"), m_discounts});
+            const int from = random.bounded(1, int(m_startDates.size()) - m_leastBills);
+            QProcess *child = start(recalculateFrom(from));
             QVERIFY(child->waitForStarted());
-            QTest::qWait(random.bounded(5, 400));
+            QTest::qWait(int(random.bounded(m_shortestRunMs)));
             // A run that already ended has no process id, and 0 would
             // signal this test's whole process group.
             const qint64 pid = child->processId();
-            const bool killed = child->state() == QProcess::Running && pid > 0;
-            if (killed)
+            const bool signalled = child->state() == QProcess::Running && pid > 0;
+            if (signalled)
                 ::kill(pid_t(pid), SIGKILL);
             if (child->state() != QProcess::NotRunning)
                 QVERIFY(child->waitForFinished());
             // A run that ended with an error before its kill found the file
             // locked: a kill just before left the lock file empty, which is
             // taken over only once it is a moment old.
-            if (!killed && child->exitStatus() == QProcess::NormalExit && child->exitCode() != 0)
+            if (child->exitStatus() == QProcess::CrashExit)
+                QVERIFY2(signalled, qPrintable(QStringLiteral("kill %1: the run crashed by itself").arg(kill)));
+            else if (child->exitCode() != 0)
                 ++m_refusedByLock;
-            else if (!killed)
+            else
                 ++m_endedBeforeKill;
             delete child;
             checkWhole(kill);
             if (QTest::currentTestFailed())
                 return;
         }
-        // The lock a killed run leaves does not block the next one.
+        // The lock a killed run leaves does not block the next one, once a
+        // lock file the last kill left empty is old enough to be taken for
+        // abandoned (FileGuard gives its writer a couple of seconds).
+        QTest::qWait(3000);
         QProcess *child = start({QStringLiteral("resave"), m_file}, true);
         QVERIFY(child->waitForFinished(60000));
         QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
