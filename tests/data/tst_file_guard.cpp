@@ -16,7 +16,9 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -293,7 +295,8 @@ private Q_SLOTS:
         QTest::newRow("a takeover's empty lock a day old") << QStringList{empty} << 86400 << true;
         QTest::newRow("the takeover of a takeover's lock, killed") << QStringList{gone, empty} << 5 << true;
         QTest::newRow("four takeovers deep") << QStringList{gone, gone, gone, empty} << 5 << true;
-        // Being written by a copy taking the lock over right now.
+        // Being written by a copy taking the lock over right now, which holds
+        // it as Qt's lock files are held.
         QTest::newRow("a takeover's empty lock just made") << QStringList{empty} << 0 << false;
     }
 
@@ -306,13 +309,18 @@ private Q_SLOTS:
             = QByteArray("2147483600\nkalvinor-cli\n") + QSysInfo::machineHostName().toUtf8() + "\n";
         QString lockFile = m_file + QStringLiteral(".lock");
         QVERIFY(writeFile(lockFile, goneHolder));
+        std::vector<std::unique_ptr<QFile>> held;
         for (const QString &takeover : takeoverLocks) {
             lockFile += QStringLiteral(".rmlock");
             QVERIFY(writeFile(lockFile, takeover == u"gone" ? goneHolder : QByteArray()));
-            QFile lock(lockFile);
-            QVERIFY(lock.open(QIODevice::ReadWrite));
-            QVERIFY(
-                lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            auto lock = std::make_unique<QFile>(lockFile);
+            QVERIFY(lock->open(QIODevice::ReadWrite));
+            QVERIFY(lock->setFileTime(
+                QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            if (ageSeconds == 0) {
+                QCOMPARE(::flock(lock->handle(), LOCK_EX | LOCK_NB), 0);
+                held.push_back(std::move(lock));
+            }
         }
         Guarded g(m_file);
         QCOMPARE(g.open(), takenOver);
