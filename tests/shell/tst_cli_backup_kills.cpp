@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TestSupport.h"
 #include "data/CsvTable.h"
 #include "data/FileBackups.h"
@@ -26,18 +27,7 @@ class TestCliBackupKills : public QObject {
     QByteArray m_header;
     QByteArray m_rows;
 
-    QProcess *start(const QStringList &args)
-    {
-        auto *process = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
-        process->setProcessEnvironment(env);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(QStringLiteral(KALVINOR_CLI), args);
-        return process;
-    }
+    QProcess *start(const QStringList &args) { return startCliQuietly(this, QStringLiteral(KALVINOR_CLI), args); }
 
     // A bill file of the sample's bills repeated: its size sets how long a
     // copy of it takes to write.

@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "TestSupport.h"
 #include "data/CsvTable.h"
 #include "data/FileBackups.h"
@@ -62,20 +63,10 @@ class TestCliKill : public QObject {
         return shortest;
     }
 
+    // Its counts and error lines are not what this test looks at.
     QProcess *start(const QStringList &args, bool keepErrors = false)
     {
-        auto *process = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The sample files are Hungarian.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
-        process->setProcessEnvironment(env);
-        // Its counts and error lines are not what this test looks at.
-        process->setStandardOutputFile(QProcess::nullDevice());
-        if (!keepErrors)
-            process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(QStringLiteral(KALVINOR_CLI), args);
-        return process;
+        return startCliQuietly(this, QStringLiteral(KALVINOR_CLI), args, keepErrors);
     }
 
     // The bill file loads, in full and in order, and so does its standing data.

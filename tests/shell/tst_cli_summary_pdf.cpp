@@ -4,6 +4,7 @@
 // supplier's amounts, and shows the files' texts as they stand.
 
 #include "BillFiles.h"
+#include "CliProcess.h"
 #include "PdfText.h"
 #include "TestSupport.h"
 
@@ -69,18 +70,11 @@ class TestCliSummaryPdf : public QObject {
     // unless the row names one.
     Run cli(const QStringList &args, const QString &locale, const QString &platform = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = cliEnvironment(locale, path(QStringLiteral("runtime")));
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
         if (!platform.isEmpty())
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        env.insert(QStringLiteral("LANG"), locale);
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        // A login session has one; without it Qt warns on standard error.
-        const QString runtime = path(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KALVINOR_CLI), args);
@@ -262,8 +256,7 @@ private Q_SLOTS:
         const QString pdf = path(QStringLiteral("nagy.pdf"));
 
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
+        QProcessEnvironment env = cliEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.start(timer,

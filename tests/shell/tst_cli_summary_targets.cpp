@@ -4,6 +4,7 @@
 // a folder, and on a full disk nothing at all, each said in Hungarian.
 
 #include "BillFiles.h"
+#include "CliProcess.h"
 #include "TestSupport.h"
 #include "data/FileBackups.h"
 
@@ -48,14 +49,8 @@ class TestCliSummaryTargets : public QObject {
     // disk); a run that does not end within the time is a hang.
     Run cli(const QStringList &args, const QStringList &wrapper = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = cliEnvironment(QStringLiteral("hu_HU.UTF-8"), path(QStringLiteral("runtime")));
         env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-        const QString runtime = path(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         QProcess process;
         process.setProcessEnvironment(env);
         if (wrapper.isEmpty())
