@@ -22,17 +22,6 @@ const char k2025[] = "2025,2025. 08. 01.,2026. 07. 31.,63645";
 const char k2031[] = "2031,2031. 08. 01.,2032. 07. 31.,63645";
 const char k2032[] = "2032,2032. 08. 01.,2033. 07. 31.,60000";
 
-// Every file below a folder, relative to it, sorted.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 // An unpacked install (usr/bin beside usr/share/kalvinor) and a home, with
 // the workspace and lifecycle of a program started from usr/bin.
 struct Installed {

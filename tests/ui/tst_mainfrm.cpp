@@ -276,7 +276,7 @@ private Q_SLOTS:
                 "Mentés visszaállítása..."}));
         // The items the usage guide does not explain explain themselves.
         QVERIFY(frm.szamlamenu->toolTipsVisible());
-        for (const QString &name : {"calculatefromhere", "addsupplier", "restore"}) {
+        for (const char *name : {"calculatefromhere", "addsupplier", "restore"}) {
             QAction *item = w.action(name);
             QVERIFY(item->toolTip().size() > item->text().size() + 40);
         }
