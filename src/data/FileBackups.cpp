@@ -2,6 +2,7 @@
 
 #include "data/AppError.h"
 #include "data/CsvTable.h"
+#include "data/FileIdentity.h"
 #include "data/SafeFile.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -108,21 +108,6 @@ constexpr int kSequenceDigits = 6;
 constexpr int kLargestDigits = 12;
 constexpr qint64 kLargestSequence = 999'999'999'999;
 
-// Whether two paths name one file, compared by the file and not by the name:
-// a link in the folder may lead to the bill file itself.
-bool sameFile(const QString &a, const QString &b)
-{
-#ifdef Q_OS_UNIX
-    struct stat one { };
-    struct stat other { };
-    return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0
-        && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-#else
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-#endif
-}
-
 // Only names this class makes count as copies: whatever else the user keeps
 // in the folder is never listed or removed. So does a copy only as a file of
 // its own: a link, or a second name of the file itself, would stand for the
@@ -158,7 +143,7 @@ QList<Copy> copiesOf(const QString &file)
                 match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
         }
         const QFileInfo found(copy.path);
-        if (found.isSymLink() || !found.isFile() || sameFile(copy.path, file))
+        if (found.isSymLink() || !found.isFile() || FileIdentity::same(copy.path, file))
             continue;
         copies.append(copy);
     }
@@ -228,7 +213,7 @@ void prune(const QString &file, const QString &spared = QString())
     // A copy that cannot be removed only costs space.
     const QList<Copy> copies = copiesOf(file);
     for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i) {
-        if (!spared.isEmpty() && sameFile(copies.at(i).path, spared))
+        if (!spared.isEmpty() && FileIdentity::same(copies.at(i).path, spared))
             continue;
         QFile::remove(copies.at(i).path);
     }

@@ -1,31 +1,14 @@
 #include "data/OutputFile.h"
 
 #include "data/AppError.h"
+#include "data/FileIdentity.h"
 #include "data/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <sys/stat.h>
-
 namespace {
-
-struct Identity {
-    bool exists = false;
-    bool regular = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-// The file a name leads to, links followed.
-Identity identityOf(const QString &path)
-{
-    struct stat info { };
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {true, S_ISREG(info.st_mode), info.st_dev, info.st_ino};
-}
 
 AppError refused(const QString &target, const QString &why)
 {
@@ -40,22 +23,21 @@ void checkTarget(const QString &target, const QStringList &kept)
 {
     if (target.isEmpty())
         throw refused(target, QStringLiteral("nincs megadva fájlnév."));
-    const Identity wanted = identityOf(target);
-    if (!wanted.exists) {
+    const QFileInfo wanted(target);
+    if (!wanted.exists()) {
         // A link that leads nowhere would be written through to wherever it
         // points once something is there; a new file is made only by name.
-        if (QFileInfo(target).isSymLink())
+        if (wanted.isSymLink())
             throw refused(target, QStringLiteral("ez egy sehova sem mutató hivatkozás."));
         return;
     }
-    if (!wanted.regular) {
+    if (!wanted.isFile()) {
         throw refused(target,
-            QFileInfo(target).isDir() ? QStringLiteral("ez egy mappa, nem fájl.")
-                                      : QStringLiteral("ez nem közönséges fájl (például cső vagy eszköz)."));
+            wanted.isDir() ? QStringLiteral("ez egy mappa, nem fájl.")
+                           : QStringLiteral("ez nem közönséges fájl (például cső vagy eszköz)."));
     }
     for (const QString &path : kept) {
-        const Identity other = identityOf(path);
-        if (other.exists && other.device == wanted.device && other.inode == wanted.inode) {
+        if (FileIdentity::same(path, target)) {
             throw refused(target,
                 QStringLiteral("ez a háztartás egyik adatfájlja (%1), amelyet a program nem ír felül.")
                     .arg(QFileInfo(path).fileName()));
