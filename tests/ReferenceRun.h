@@ -34,8 +34,7 @@ inline QList<QStringList> storedRows(const QString &file)
     table.setFileName(file);
     table.open();
     const QList<QStringList> rows = storedRows(table);
-    table.setFileName(QString());
-    table.close();
+    table.closeWithoutWriting();
     return rows;
 }
 
@@ -67,8 +66,8 @@ inline Result calculate(const QString &billFile, const QString &discountFile, in
     }
     // A run that stopped leaves its bill unstored; nothing else is written.
     bills.cancel();
-    bills.setFileName(QString());
-    discounts.setFileName(QString());
+    bills.closeWithoutWriting();
+    discounts.closeWithoutWriting();
     result.lines = errorlog.lines();
     return result;
 }

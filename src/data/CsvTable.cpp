@@ -397,6 +397,12 @@ void CsvTable::openCopy(const CsvTable &source)
     notify(TableEvent::Kind::Opened);
 }
 
+void CsvTable::closeWithoutWriting()
+{
+    m_unsaved = false;
+    close();
+}
+
 void CsvTable::close()
 {
     if (!isOpen())

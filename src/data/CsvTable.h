@@ -140,6 +140,10 @@ public:
     // Its stores need no file to be applied, so committing them never fails.
     void openCopy(const CsvTable &source);
     void close();
+    // Closes without writing the rows back, whatever was stored: for a table
+    // that was only read, or one to be loaded again as the file now is. The
+    // file name stays.
+    void closeWithoutWriting();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     void writeToFile(const QString &fileName);

@@ -220,12 +220,8 @@ void BillWorkspace::reloadFromFile(CsvTable &table)
         table.commitPendingUpdates();
     }
     const int record = table.recordNumber();
-    const QString fileName = table.fileName();
-    // Closing under an empty name drops the rows without writing them back,
-    // so what another program wrote into the file is what gets loaded.
-    table.setFileName(QString());
-    table.close();
-    table.setFileName(fileName);
+    // What another program wrote into the file is what gets loaded.
+    table.closeWithoutWriting();
     table.open();
     if (record >= 1 && record <= table.recordCount())
         table.setRecordNumber(record);

@@ -46,10 +46,9 @@ int runCheck(const QStringList &args, CliContext &context)
         }
     }
 
-    // Checking changes nothing: with no file name the tables close without
-    // writing themselves back.
-    workspace.CsvData1().setFileName(QString());
-    workspace.CSVData2().setFileName(QString());
+    // Checking changes no file.
+    workspace.CsvData1().closeWithoutWriting();
+    workspace.CSVData2().closeWithoutWriting();
     session.exit();
     return findings == 0 && session.errorLineCount() == 0 ? CliExit::Ok : CliExit::ErrorLines;
 }

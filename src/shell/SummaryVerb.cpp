@@ -107,10 +107,9 @@ int runSummary(const QStringList &args, CliContext &context)
         }
     }
 
-    // Reading changes nothing: with no file name the tables close without
-    // writing themselves back.
-    workspace.CsvData1().setFileName(QString());
-    workspace.CSVData2().setFileName(QString());
+    // Reading changes no file.
+    workspace.CsvData1().closeWithoutWriting();
+    workspace.CSVData2().closeWithoutWriting();
     session.exit();
     return session.errorLineCount() == 0 ? CliExit::Ok : CliExit::ErrorLines;
 }

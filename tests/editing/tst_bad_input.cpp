@@ -131,8 +131,8 @@ private Q_SLOTS:
             after.open();
             QCOMPARE(after.recordCount(), before.recordCount());
             QCOMPARE(after.fieldNames(), before.fieldNames());
-            before.setFileName(QString());
-            after.setFileName(QString());
+            before.closeWithoutWriting();
+            after.closeWithoutWriting();
         }
     }
 

@@ -436,8 +436,7 @@ private Q_SLOTS:
         QCOMPARE(model.indicator(0), QStringLiteral("▶"));
 
         // On a closed table an edit is an error line, never an exception.
-        table.setFileName(QString());
-        table.close();
+        table.closeWithoutWriting();
         QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x")));
         QCOMPARE(model.index(0, 0).data(), QVariant());
     }
