@@ -248,21 +248,56 @@ QString withoutTimestamp(const QString &line)
 
 namespace BillCheck {
 
+const QList<FindingKind> &kinds()
+{
+    using W = BillFinding::Weight;
+    // To add a kind: its value in BillFinding::Kind, a row here, and the
+    // check that finds it in checks() below.
+    static const QList<FindingKind> all = {
+        {Kind::Unreadable, QStringLiteral("olvashatatlan"), W::Error},
+        {Kind::Missing, QStringLiteral("hianyzik"), W::Error},
+        {Kind::Stale, QStringLiteral("elavult"), W::Information},
+        {Kind::Mismatch, QStringLiteral("elteres"), W::Warning},
+        {Kind::Refused, QStringLiteral("hibas"), W::Error},
+    };
+    return all;
+}
+
+namespace {
+
+const FindingKind *kindRow(Kind kind)
+{
+    for (const FindingKind &row : kinds()) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The checks, in the order a bill's findings are listed.
+using Check = QList<BillFinding> (*)(Checker &checker, int first, int last);
+const QList<Check> &checks()
+{
+    static const QList<Check> all = {
+        [](Checker &checker, int first, int last) { return inputFindings(checker.bills(), first, last); },
+        [](Checker &checker, int first, int last) { return checker.staleCheck().findings(first, last); },
+        [](Checker &checker, int first, int last) { return mismatchFindings(checker.bills(), first, last); },
+    };
+    return all;
+}
+
+} // namespace
+
 QString kindName(Kind kind)
 {
-    switch (kind) {
-    case Kind::Unreadable:
-        return QStringLiteral("olvashatatlan");
-    case Kind::Missing:
-        return QStringLiteral("hianyzik");
-    case Kind::Stale:
-        return QStringLiteral("elavult");
-    case Kind::Mismatch:
-        return QStringLiteral("elteres");
-    case Kind::Refused:
-        return QStringLiteral("hibas");
-    }
-    return QString();
+    const FindingKind *row = kindRow(kind);
+    return row ? row->name : QString();
+}
+
+BillFinding::Weight weight(Kind kind)
+{
+    const FindingKind *row = kindRow(kind);
+    return row ? row->weight : BillFinding::Weight::Error;
 }
 
 QList<BillFinding> inputFindings(const CsvTable &bills, int first, int last)
@@ -319,10 +354,11 @@ StaleCheck::StaleCheck(const CsvTable &bills, const CsvTable &discounts)
     m_copy->openCopy(bills);
     if (discounts.isOpen())
         m_discountCopy->openCopy(discounts);
-    // Inputs are the user's; "Alapdíj" is only defaulted by the run.
+    // Only what the run writes can be out of date; "Alapdíj" is only
+    // defaulted by the run, and is the user's.
     m_computedField.resize(m_copy->fieldCount());
     for (int field = 0; field < m_copy->fieldCount(); ++field)
-        m_computedField[field] = !CalculationInputs::find(m_copy->fieldNames().at(field), Source::ThisBill);
+        m_computedField[field] = F::isComputed(m_copy->fieldNames().at(field));
 }
 
 StaleCheck::~StaleCheck() = default;
@@ -485,14 +521,36 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
     return findings;
 }
 
-QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts)
+Checker::Checker(const CsvTable &bills, const CsvTable &discounts)
+    : m_bills(bills)
+    , m_discounts(discounts)
 {
-    QList<BillFinding> findings = inputFindings(bills);
-    findings += staleFindings(bills, discounts);
-    findings += mismatchFindings(bills);
+}
+
+Checker::~Checker() = default;
+
+StaleCheck &Checker::staleCheck()
+{
+    if (!m_staleCheck)
+        m_staleCheck = std::make_unique<StaleCheck>(m_bills, m_discounts);
+    return *m_staleCheck;
+}
+
+QList<BillFinding> Checker::findings(int first, int last)
+{
+    QList<BillFinding> findings;
+    if (!m_bills.isOpen())
+        return findings;
+    for (const Check check : checks())
+        findings += check(*this, first, last);
     std::stable_sort(findings.begin(), findings.end(),
         [](const BillFinding &a, const BillFinding &b) { return a.record < b.record; });
     return findings;
+}
+
+QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts)
+{
+    return Checker(bills, discounts).findings(1);
 }
 
 } // namespace BillCheck

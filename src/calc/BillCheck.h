@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BillFields.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,9 @@ struct BillFinding {
         Mismatch, // elteres
         Refused, // hibas: the calculation refuses the bill
     };
+    // How the grid shows a finding: an error as a red frame on the cell, a
+    // warning as a frame of its own, information as the bill's "!".
+    enum class Weight { Error, Warning, Information };
 
     int record = 0; // 1-based, in table order
     QString field; // as the bill file's header spells it
@@ -32,11 +37,19 @@ struct BillFinding {
 namespace BillCheck {
 
 // The column a household may add for what the supplier's bill asks.
-inline const QString SupplierPayable = QStringLiteral("Szolgáltató szerint fizetendő");
+inline const QString &SupplierPayable = BillFields::SzolgaltatoSzerintFizetendo;
 
+// A kind of finding as registered: its name as `check` prints it and its weight.
+struct FindingKind {
+    BillFinding::Kind kind;
+    QString name;
+    BillFinding::Weight weight;
+};
+const QList<FindingKind> &kinds();
 // The kind's name as it is printed: "olvashatatlan", "hianyzik", "elavult",
 // "elteres", "hibas".
 QString kindName(BillFinding::Kind kind);
+BillFinding::Weight weight(BillFinding::Kind kind);
 
 // The texts the calculation would read that do not convert, and the empty
 // ones it cannot do without, by bill in table order, one finding a field. A
@@ -84,8 +97,31 @@ private:
 // last only (last 0: to the last bill).
 QList<BillFinding> mismatchFindings(const CsvTable &bills, int first = 1, int last = 0);
 
-// All of the above, by record number; within a bill inputs first, then
-// staleness, then the supplier's figure. Neither table is changed or moved.
+// Every registered check over a stretch of bills: what `kalvinor-cli check`
+// prints and what the grid marks. By record number; within a bill, in the
+// order the checks are registered (inputs, staleness, the supplier's
+// figure). Stretches come as StaleCheck takes them: each before every one
+// asked for earlier, the tables unchanged in between.
+class Checker {
+public:
+    Checker(const CsvTable &bills, const CsvTable &discounts);
+    ~Checker();
+    Checker(const Checker &) = delete;
+    Checker &operator=(const Checker &) = delete;
+
+    // Records first to last (last 0: to the last bill).
+    QList<BillFinding> findings(int first, int last = 0);
+
+    const CsvTable &bills() const { return m_bills; }
+    StaleCheck &staleCheck();
+
+private:
+    const CsvTable &m_bills;
+    const CsvTable &m_discounts;
+    std::unique_ptr<StaleCheck> m_staleCheck;
+};
+
+// The whole file checked at once. Neither table is changed or moved.
 QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts);
 
 } // namespace BillCheck

@@ -1,10 +1,34 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The 39 text fields of a bill, in the order of a new bill file's header.
+// One field of the bill file.
+struct BillField {
+    enum class Role {
+        Input, // typed in from the supplier's bill
+        StandingData, // typed in, and taken over by the next new bill
+        Computed, // written by the calculation
+        Flag, // "1" or empty, set through the popup menu
+    };
+    // How a file may be without the field.
+    enum class Absence {
+        Never, // the calculation refuses a file without it
+        AddedOnOpen, // an older file gains it, empty in every row, when opened;
+                     // it is written with the next save
+        UserExtra, // a column the household adds; a new file has none
+    };
+
+    QString name;
+    Role role;
+    Absence absence = Absence::Never;
+    // How a new file's header spells the name, when not as above.
+    QString headerSpelling = {};
+};
+
+// The text fields of a bill, by the names the code calls them.
 namespace BillFields {
 
 inline const QString KezdoDatum = QStringLiteral("Kezdő dátum");
@@ -47,6 +71,8 @@ inline const QString Megjegyzes = QStringLiteral("Megjegyzés");
 inline const QString AtalanyKorrekciosTenyezo = QStringLiteral("Átalány korrekciós tényező");
 inline const QString AtalanyFutoertek = QStringLiteral("Átalány fűtőérték");
 inline const QString KovetkezohozTartozo = QStringLiteral("Következőhöz tartozó");
+// The column a household may add for what the supplier's bill asks.
+inline const QString SzolgaltatoSzerintFizetendo = QStringLiteral("Szolgáltató szerint fizetendő");
 
 // The only two "Státusz" texts the program tells apart, compared whole and
 // case-sensitively; every other status is an ordinary bill.
@@ -59,6 +85,21 @@ inline bool isSet(const QString &flagText)
 {
     return flagText == u"1";
 }
+
+// The fields a bill file has, in the order of a new file's header, each with
+// what it is for and how a file may be without it.
+const QList<BillField> &all();
+// The row of a field, names compared as the header does; nullptr for a
+// field the program does not know.
+const BillField *find(const QString &name);
+// Whether the program fills the field, so the grid does not take typing
+// into it: computed figures and flags.
+bool isProtected(const QString &name);
+bool isComputed(const QString &name);
+// The fields of the given rows that an older file gains when it is opened.
+QStringList addedOnOpen(const QList<BillField> &fields = all());
+// The fields a new bill takes over from the bill stored last, in order.
+QStringList standing();
 
 // The names as a new bill file's header line carries them.
 QStringList headerNames();

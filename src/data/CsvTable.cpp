@@ -283,6 +283,12 @@ void CsvTable::open()
             throw;
         }
     }
+    // An older file gains the fields it lacks in memory only: opening
+    // writes nothing, and the next save writes them.
+    for (const QString &name : std::as_const(m_addedOnOpen)) {
+        if (findField(name) < 0)
+            appendEmptyField(name);
+    }
     m_rewritten = false;
     m_inMemory = false;
     notify(TableEvent::Kind::Opened);
@@ -747,6 +753,14 @@ void CsvTable::addField(const QString &name)
     if (findField(name) >= 0)
         throw tableError(QStringLiteral("Duplicate field name \"%1\"").arg(name));
     notifyRow(TableEvent::Kind::AboutToReset, -1);
+    appendEmptyField(name);
+    ++m_changeLog;
+    m_unsaved = true;
+    notify(TableEvent::Kind::Opened);
+}
+
+void CsvTable::appendEmptyField(const QString &name)
+{
     // Every row becomes cells: a line kept as read no longer has the
     // table's number of cells.
     const int fields = fieldCount() + 1;
@@ -762,9 +776,6 @@ void CsvTable::addField(const QString &name)
     touchRows();
     m_fieldNames.append(name);
     m_fieldIndex.insert(Csv::fieldNameKey(name), fields - 1);
-    ++m_changeLog;
-    m_unsaved = true;
-    notify(TableEvent::Kind::Opened);
 }
 
 int CsvTable::findField(const QString &name) const

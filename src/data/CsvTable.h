@@ -130,6 +130,10 @@ public:
     // one the table keeps its forms whatever file it opens.
     using FormsChoice = std::function<LocaleForms(const CsvTable &table)>;
     void setFormsChoice(FormsChoice choice) { m_formsChoice = std::move(choice); }
+    // Fields a file gains when it is opened without them, each the empty
+    // text in every row, as a last field. Opening writes nothing; the next
+    // save writes them with the rest.
+    void setFieldsAddedOnOpen(QStringList names) { m_addedOnOpen = std::move(names); }
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     const QString &fileName() const { return m_fileName; }
@@ -278,6 +282,8 @@ private:
     // Writes the stored rows through file, opened on fileName.
     void writeContent(SafeFile &file, const QString &fileName);
     void readFile();
+    // A new last field, the empty text in every row.
+    void appendEmptyField(const QString &name);
     void beforeRewrite(const QString &fileName);
     // Browse state on the first row of freshly opened rows, nothing pending.
     void browseFromFirstRow();
@@ -285,6 +291,7 @@ private:
     QString m_name;
     LocaleForms m_forms;
     FormsChoice m_formsChoice;
+    QStringList m_addedOnOpen;
     QString m_fileName;
     // The file as read: its bytes begin m_bytes.
     struct ReadStamp {

@@ -66,7 +66,7 @@ void BillMarks::onBills(const TableEvent &event)
 
 void BillMarks::markAllDirty()
 {
-    m_staleCheck.reset();
+    m_checker.reset();
     const int count = m_bills.isOpen() ? m_bills.recordCount() : 0;
     // Views repaint every row after a reset, so a new file's rows start
     // without marks until their check is done.
@@ -79,7 +79,7 @@ void BillMarks::markAllDirty()
 
 void BillMarks::markDirty(int first, int last)
 {
-    m_staleCheck.reset();
+    m_checker.reset();
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(m_dirty.size()) - 1);
     for (int row = first; row <= last; ++row) {
@@ -146,11 +146,9 @@ void BillMarks::check(int first, int last)
     }
     QList<BillFinding> findings;
     try {
-        if (!m_staleCheck)
-            m_staleCheck = std::make_unique<BillCheck::StaleCheck>(m_bills, m_discounts);
-        findings = BillCheck::inputFindings(m_bills, first + 1, last + 1);
-        findings += m_staleCheck->findings(first + 1, last + 1);
-        findings += BillCheck::mismatchFindings(m_bills, first + 1, last + 1);
+        if (!m_checker)
+            m_checker = std::make_unique<BillCheck::Checker>(m_bills, m_discounts);
+        findings = m_checker->findings(first + 1, last + 1);
     } catch (const std::exception &) {
         // A table that cannot be read now has no marks; its errors are
         // reported where it is used. Nothing may leave a timer's slot.
@@ -160,13 +158,15 @@ void BillMarks::check(int first, int last)
         if (row < first || row > last)
             continue;
         RowMarks &marks = m_rows[row];
-        if (finding.kind == BillFinding::Kind::Stale) {
+        const BillFinding::Weight weight = BillCheck::weight(finding.kind);
+        // Information is about the bill as a whole: its "!".
+        if (weight == BillFinding::Weight::Information) {
             marks.stale = finding.explanation;
             continue;
         }
         const int field = m_bills.findField(finding.field);
         if (field >= 0 && !marks.cells.contains(field))
-            marks.cells.insert(field, finding.explanation);
+            marks.cells.insert(field, CellMark{finding.explanation, weight});
     }
     Q_EMIT rowsChanged(viewRow(first), viewRow(last));
 }
@@ -194,7 +194,15 @@ QString BillMarks::cellFinding(int viewRow, int field) const
     const int row = storedRow(viewRow);
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows.at(row).cells.value(field);
+    return m_rows.at(row).cells.value(field).explanation;
+}
+
+BillFinding::Weight BillMarks::cellWeight(int viewRow, int field) const
+{
+    const int row = storedRow(viewRow);
+    if (row < 0 || row >= m_rows.size())
+        return BillFinding::Weight::Error;
+    return m_rows.at(row).cells.value(field).weight;
 }
 
 QString BillMarks::staleFinding(int viewRow) const

@@ -28,6 +28,8 @@ public:
     // the bill, each an explanation or empty.
     QString cellFinding(int viewRow, int field) const;
     QString staleFinding(int viewRow) const;
+    // The weight of a cell's finding, when it has one.
+    BillFinding::Weight cellWeight(int viewRow, int field) const;
 
     bool isPending() const { return m_dirtyCount > 0; }
     // Does the pending work at once (tests, benchmarks, and a view that
@@ -41,9 +43,13 @@ Q_SIGNALS:
     void rowsChanged(int first, int last);
 
 private:
+    struct CellMark {
+        QString explanation;
+        BillFinding::Weight weight = BillFinding::Weight::Error;
+    };
     struct RowMarks {
         QString stale;
-        QHash<int, QString> cells;
+        QHash<int, CellMark> cells;
     };
 
     void onBills(const TableEvent &event);
@@ -60,7 +66,7 @@ private:
     ObserverHandle m_billObserver;
     ObserverHandle m_discountObserver;
     // One copy of the tables for the slices of a check, until they change.
-    std::unique_ptr<BillCheck::StaleCheck> m_staleCheck;
+    std::unique_ptr<BillCheck::Checker> m_checker;
     QList<RowMarks> m_rows; // by stored row
     QList<bool> m_dirty; // by stored row
     int m_dirtyCount = 0;

@@ -28,6 +28,7 @@ BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     m_discounts.setAfterPost([this](CsvTable &table) { CSVData2AfterPost(table); });
     m_discounts.setAfterDelete([this](CsvTable &table) { CSVData2AfterDelete(table); });
     m_bills.setFormsChoice([this](const CsvTable &table) { return formsFor(table); });
+    m_bills.setFieldsAddedOnOpen(BillFields::addedOnOpen());
     m_discounts.setFormsChoice([this](const CsvTable &table) { return formsFor(table); });
 }
 

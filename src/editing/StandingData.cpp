@@ -12,17 +12,9 @@
 
 const QStringList &StandingData::fields()
 {
-    static const QStringList names = {
-        BillFields::AtalanyMennyiseg,
-        BillFields::KorrekciosTenyezo,
-        BillFields::Futoertek,
-        BillFields::ArkategoriaINettoAra,
-        BillFields::ArkategoriaIINettoAra,
-        BillFields::Alapdij,
-        BillFields::KedvezmenyEve,
-        BillFields::AtalanyKorrekciosTenyezo,
-        BillFields::AtalanyFutoertek,
-    };
+    // The file's lines follow the field table's order, so a standing field
+    // added later must come after the table's last one.
+    static const QStringList names = BillFields::standing();
     return names;
 }
 

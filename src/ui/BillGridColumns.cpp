@@ -1,73 +1,103 @@
 #include "ui/BillGridColumns.h"
 
-#include "calc/BillCheck.h"
 #include "data/BillFields.h"
+#include "data/CsvFormat.h"
 #include "data/CsvTable.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Look { Plain = 0, PickList = 1, RedBold = 2 };
+
+// Whether a cell takes typing, whether it is a check box and whether the
+// column is there only when a file has it all come from the field's row.
+GridColumn column(const QString &field, int width, int look = Plain, const QString &title = {})
+{
+    const BillField *row = BillFields::find(field);
+    GridColumn column{title.isEmpty() ? field : title, field, width};
+    column.cell = BillFields::isProtected(field) ? GridColumn::Cell::Protected : GridColumn::Cell::Editable;
+    column.checkBox = row && row->role == BillField::Role::Flag;
+    column.pickList = look & PickList;
+    column.redBold = look & RedBold;
+    column.whenPresent = row && row->absence == BillField::Absence::UserExtra;
+    return column;
+}
+
+// Every field of the bill file as the grid places it. A field of the table
+// that is not placed here comes before "Megjegyzés", which stays last.
+QList<GridColumn> placed()
+{
+    namespace F = BillFields;
+    QList<GridColumn> columns = {
+        column(F::KezdoDatum, 85),
+        column(F::ZaroDatum, 77),
+        column(F::Statusz, 52, PickList),
+        column(F::AtalanyMennyiseg, 116),
+        column(F::AtalanyKorrekciosTenyezo, 156),
+        column(F::AtalanyFutoertek, 106),
+        column(F::ArkategoriaINettoAra, 130),
+        column(F::ArkategoriaIINettoAra, 133),
+        column(F::Alapdij, 52),
+        column(F::KorrekciosTenyezo, 174, Plain, QStringLiteral("Korrekciós tényező elszámolás")),
+        column(F::Futoertek, 125, Plain, QStringLiteral("Fűtőérték elszámolás")),
+        column(F::KedvezmenyEve, 103),
+        column(F::OraallasDatum, 95),
+        column(F::Oraallas, 57),
+        column(F::SztornoEsElszamolo, 125),
+        column(F::Szamla, 52),
+        column(F::Fizetendo, 66, RedBold),
+        // Beside "Fizetendő", where the two can be compared.
+        column(F::SzolgaltatoSzerintFizetendo, 170),
+        column(F::Egyenleg, 63),
+        column(F::NapokSzama, 86),
+        column(F::KorrigaltMennyiseg, 121),
+        column(F::Homennyiseg, 89),
+        column(F::EvesKedvezmeny, 107),
+        column(F::EvesNapokSzama, 110),
+        column(F::ArkategoriaI, 80),
+        column(F::ArkategoriaIKorrigalt, 127),
+        column(F::ArkategoriaII, 83),
+        column(F::UtolsoOraallas, 92),
+        column(F::ValosFogyasztas, 101),
+        column(F::ValosKedvezmenyesFogyasztas, 181),
+        column(F::ElszamoloUtaniSzamla, 137),
+        column(F::KedvezmenyMaradekValos, 161),
+        column(F::KedvezmenyMaradekMvm, 200),
+        column(F::HianyzoKedvezmeny, 127),
+        column(F::KedvezmenyNyito, 112),
+        column(F::KedvezmenyZaro, 107),
+        column(F::Lezart, 46),
+        column(F::Befizetett, 64),
+        column(F::KovetkezohozTartozo, 128),
+        column(F::Megjegyzes, 77),
+    };
+    for (const BillField &field : BillFields::all()) {
+        const bool isPlaced = std::any_of(columns.cbegin(), columns.cend(),
+            [&](const GridColumn &c) { return Csv::sameFieldName(c.field, field.name); });
+        if (!isPlaced)
+            columns.insert(columns.size() - 1, column(field.name, 64));
+    }
+    return columns;
+}
+
+} // namespace
 
 namespace BillGridColumns {
 
 const QList<GridColumn> &all()
 {
-    using C = GridColumn::Cell;
-    namespace F = BillFields;
-    static const QList<GridColumn> columns = {
-        {F::KezdoDatum, F::KezdoDatum, 85, C::Editable},
-        {F::ZaroDatum, F::ZaroDatum, 77, C::Editable},
-        {F::Statusz, F::Statusz, 52, C::Editable, false, true},
-        {F::AtalanyMennyiseg, F::AtalanyMennyiseg, 116, C::Editable},
-        {F::AtalanyKorrekciosTenyezo, F::AtalanyKorrekciosTenyezo, 156, C::Editable},
-        {F::AtalanyFutoertek, F::AtalanyFutoertek, 106, C::Editable},
-        {F::ArkategoriaINettoAra, F::ArkategoriaINettoAra, 130, C::Editable},
-        {F::ArkategoriaIINettoAra, F::ArkategoriaIINettoAra, 133, C::Editable},
-        {F::Alapdij, F::Alapdij, 52, C::Editable},
-        {QStringLiteral("Korrekciós tényező elszámolás"), F::KorrekciosTenyezo, 174, C::Editable},
-        {QStringLiteral("Fűtőérték elszámolás"), F::Futoertek, 125, C::Editable},
-        {F::KedvezmenyEve, F::KedvezmenyEve, 103, C::Editable},
-        {F::OraallasDatum, F::OraallasDatum, 95, C::Editable},
-        {F::Oraallas, F::Oraallas, 57, C::Editable},
-        {F::SztornoEsElszamolo, F::SztornoEsElszamolo, 125, C::Protected},
-        {F::Szamla, F::Szamla, 52, C::Protected},
-        {F::Fizetendo, F::Fizetendo, 66, C::Protected, false, false, true},
-        {F::Egyenleg, F::Egyenleg, 63, C::Protected},
-        {F::NapokSzama, F::NapokSzama, 86, C::Protected},
-        {F::KorrigaltMennyiseg, F::KorrigaltMennyiseg, 121, C::Protected},
-        {F::Homennyiseg, F::Homennyiseg, 89, C::Protected},
-        {F::EvesKedvezmeny, F::EvesKedvezmeny, 107, C::Protected},
-        {F::EvesNapokSzama, F::EvesNapokSzama, 110, C::Protected},
-        {F::ArkategoriaI, F::ArkategoriaI, 80, C::Protected},
-        {F::ArkategoriaIKorrigalt, F::ArkategoriaIKorrigalt, 127, C::Protected},
-        {F::ArkategoriaII, F::ArkategoriaII, 83, C::Protected},
-        {F::UtolsoOraallas, F::UtolsoOraallas, 92, C::Protected},
-        {F::ValosFogyasztas, F::ValosFogyasztas, 101, C::Protected},
-        {F::ValosKedvezmenyesFogyasztas, F::ValosKedvezmenyesFogyasztas, 181, C::Protected},
-        {F::ElszamoloUtaniSzamla, F::ElszamoloUtaniSzamla, 137, C::Protected},
-        {F::KedvezmenyMaradekValos, F::KedvezmenyMaradekValos, 161, C::Protected},
-        {F::KedvezmenyMaradekMvm, F::KedvezmenyMaradekMvm, 200, C::Protected},
-        {F::HianyzoKedvezmeny, F::HianyzoKedvezmeny, 127, C::Protected},
-        {F::KedvezmenyNyito, F::KedvezmenyNyito, 112, C::Protected, true},
-        {F::KedvezmenyZaro, F::KedvezmenyZaro, 107, C::Protected, true},
-        {F::Lezart, F::Lezart, 46, C::Protected, true},
-        {F::Befizetett, F::Befizetett, 64, C::Protected, true},
-        {F::KovetkezohozTartozo, F::KovetkezohozTartozo, 128, C::Protected, true},
-        {F::Megjegyzes, F::Megjegyzes, 77, C::Editable},
-    };
+    static const QList<GridColumn> columns = [] {
+        QList<GridColumn> columns = placed();
+        columns.removeIf([](const GridColumn &c) { return c.whenPresent; });
+        return columns;
+    }();
     return columns;
 }
 
 const QList<GridColumn> &shown()
 {
-    static const QList<GridColumn> columns = [] {
-        QList<GridColumn> columns = all();
-        GridColumn supplier{BillCheck::SupplierPayable, BillCheck::SupplierPayable, 170, GridColumn::Cell::Editable};
-        supplier.whenPresent = true;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            if (columns.at(c).field == BillFields::Fizetendo) {
-                columns.insert(c + 1, supplier);
-                break;
-            }
-        }
-        return columns;
-    }();
+    static const QList<GridColumn> columns = placed();
     return columns;
 }
 

@@ -5,9 +5,9 @@
 
 class CsvTable;
 
-// The bill grid's 39 columns, written once: title, field, starting width and
-// how the cell behaves. Fields are resolved to indices when a file is
-// opened, so painting never looks a field up by name.
+// A column of a grid: title, field, starting width and how the cell
+// behaves. Fields are resolved to indices when a file is opened, so painting
+// never looks a field up by name.
 struct GridColumn {
     enum class Cell { Editable, Protected };
     QString title;
@@ -23,9 +23,11 @@ struct GridColumn {
 
 namespace BillGridColumns {
 
+// A column for every field of a new bill file: what the bill grid shows
+// when the file has no column the household added.
 const QList<GridColumn> &all();
-// What the bill grid shows: all(), with "Szolgáltató szerint fizetendő"
-// right after "Fizetendő", where the two can be compared, when the file has it.
+// What the bill grid shows: all(), with the columns a household may add
+// (the supplier's figure, beside "Fizetendő"), each when the file has it.
 const QList<GridColumn> &shown();
 // The entries of the "Státusz" pick list, in order.
 const QStringList &statusEntries();

@@ -179,6 +179,10 @@ QVariant CsvTableModel::data(const QModelIndex &index, int role) const
             if (m_marks && field >= 0)
                 result = m_marks->cellFinding(index.row(), field);
             break;
+        case FindingWeightRole:
+            if (m_marks && field >= 0 && !m_marks->cellFinding(index.row(), field).isEmpty())
+                result = static_cast<int>(m_marks->cellWeight(index.row(), field));
+            break;
         case Qt::FontRole:
             if (column.redBold) {
                 QFont font;
@@ -258,7 +262,7 @@ void CsvTableModel::setMarks(const BillMarks *marks)
         last = std::min(last, rows - 1);
         if (first > last || columnCount() == 0)
             return;
-        Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1), {FindingRole});
+        Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1), {FindingRole, FindingWeightRole});
         Q_EMIT headerDataChanged(Qt::Vertical, first, last);
     });
 }

@@ -36,9 +36,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    // The explanation of a cell's finding, empty when it has none; the
-    // grid frames such a cell in red.
+    // The explanation of a cell's finding, empty when it has none, and its
+    // weight (a BillFinding::Weight as int): the grid frames an error in
+    // red and a warning in a look of its own.
     static constexpr int FindingRole = Qt::UserRole + 1;
+    static constexpr int FindingWeightRole = Qt::UserRole + 2;
     // A stale bill's row header shows this after its record indicator.
     static inline const QString kStaleMark = QStringLiteral("!");
 

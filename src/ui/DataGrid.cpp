@@ -1,5 +1,6 @@
 #include "ui/DataGrid.h"
 
+#include "calc/BillCheck.h"
 #include "editing/BillWorkspace.h"
 #include "ui/BillGridColumns.h"
 #include "ui/CsvTableModel.h"
@@ -18,6 +19,13 @@
 #include <QToolTip>
 
 // ---- delegate ---------------------------------------------------------------
+
+namespace {
+
+// Amber: apart from the error's red and the closed bill's green.
+const QColor kWarning(0xd0, 0x80, 0x00);
+
+} // namespace
 
 DataGridDelegate::DataGridDelegate(CsvTableModel &model, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -77,17 +85,24 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void DataGridDelegate::paintFindingFrame(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (index.data(CsvTableModel::FindingRole).toString().isEmpty())
+    const QVariant weight = index.data(CsvTableModel::FindingWeightRole);
+    if (!weight.isValid() || index.data(CsvTableModel::FindingRole).toString().isEmpty())
         return;
-    // Red that stands out on the cell as painted: its own colour, the
-    // selection's, or the palette's base.
+    // An error is a red frame; a warning (the supplier asks another sum) an
+    // amber dashed one, so the two read apart without colour too. Each
+    // stands out on the cell as painted: its own colour, the selection's,
+    // or the palette's base.
+    const bool warning = weight.toInt() == static_cast<int>(BillFinding::Weight::Warning);
     QColor behind = option.palette.color(QPalette::Base);
     if (option.state & QStyle::State_Selected)
         behind = option.palette.color(QPalette::Highlight);
     else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
         behind = background.value<QColor>();
     painter->save();
-    painter->setPen(QPen(ReadableColours::on(QColor(Qt::red), behind), 2));
+    QPen pen(ReadableColours::on(warning ? kWarning : QColor(Qt::red), behind), 2);
+    if (warning)
+        pen.setStyle(Qt::DashLine);
+    painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     painter->restore();

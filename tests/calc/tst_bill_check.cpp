@@ -38,6 +38,9 @@ Values septemberBill()
 
 } // namespace
 
+Q_DECLARE_METATYPE(BillFinding::Kind)
+Q_DECLARE_METATYPE(BillFinding::Weight)
+
 class TestBillCheck : public QObject {
     Q_OBJECT
 
@@ -290,6 +293,41 @@ private Q_SLOTS:
         QCOMPARE(places(BillCheck::check(f.bills, f.discounts)),
             (QStringList{
                 "1 Kedvezmény maradék valós hianyzik", "2 Alapdíj olvashatatlan", "3 Utolsó óraállás elavult"}));
+
+        // In slices from the last bill back, as the grid checks a large
+        // file, the checks find the same.
+        BillCheck::Checker checker(f.bills, f.discounts);
+        QList<BillFinding> sliced = checker.findings(3, 4);
+        sliced = checker.findings(1, 2) + sliced;
+        QCOMPARE(sliced, BillCheck::check(f.bills, f.discounts));
+    }
+
+    // The kinds as `check` prints them and as the grid weighs them: an error
+    // is a red frame, a warning one of its own, information the bill's "!".
+    void kindsAsRegistered_data()
+    {
+        QTest::addColumn<BillFinding::Kind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<BillFinding::Weight>("weight");
+        using K = BillFinding::Kind;
+        using W = BillFinding::Weight;
+        QTest::newRow("unreadable") << K::Unreadable << "olvashatatlan" << W::Error;
+        QTest::newRow("missing") << K::Missing << "hianyzik" << W::Error;
+        QTest::newRow("refused") << K::Refused << "hibas" << W::Error;
+        QTest::newRow("mismatch") << K::Mismatch << "elteres" << W::Warning;
+        QTest::newRow("stale") << K::Stale << "elavult" << W::Information;
+    }
+
+    void kindsAsRegistered()
+    {
+        QFETCH(BillFinding::Kind, kind);
+        QFETCH(QString, name);
+        QFETCH(BillFinding::Weight, weight);
+        QCOMPARE(BillCheck::kindName(kind), name);
+        QCOMPARE(BillCheck::weight(kind), weight);
+        QCOMPARE(std::count_if(BillCheck::kinds().cbegin(), BillCheck::kinds().cend(),
+                     [&](const BillCheck::FindingKind &row) { return row.kind == kind || row.name == name; }),
+            1);
     }
 };
 

@@ -15,15 +15,31 @@ namespace F = BillFields;
 
 namespace {
 
-// A finding as "record field" (cells) or "record elavult" (the bill).
+using Weight = BillFinding::Weight;
+
+// A cell's finding as "record field", with " warning" after a warning.
+QString cellPlace(int record, const QString &field, Weight weight)
+{
+    return QStringLiteral("%1 %2%3").arg(record).arg(
+        field, weight == Weight::Warning ? QStringLiteral(" warning") : QString());
+}
+
+// A finding as a cell's place, or "record elavult" for information on the
+// bill; the first finding of a cell is the one it shows.
 QStringList fromCheck(const CsvTable &bills, const CsvTable &discounts)
 {
     QStringList out;
+    QStringList cells;
     for (const BillFinding &finding : BillCheck::check(bills, discounts)) {
-        const QString place
-            = QStringLiteral("%1 %2")
-                  .arg(finding.record)
-                  .arg(finding.kind == BillFinding::Kind::Stale ? QStringLiteral("elavult") : finding.field);
+        const Weight weight = BillCheck::weight(finding.kind);
+        const QString cell = QStringLiteral("%1 %2").arg(finding.record).arg(finding.field);
+        const QString place = weight == Weight::Information ? QStringLiteral("%1 elavult").arg(finding.record)
+                                                            : cellPlace(finding.record, finding.field, weight);
+        if (weight != Weight::Information) {
+            if (cells.contains(cell))
+                continue;
+            cells << cell;
+        }
         if (!out.contains(place))
             out << place;
     }
@@ -38,7 +54,7 @@ QStringList fromMarks(const BillMarks &marks, const CsvTable &bills)
     for (int row = 0; row < bills.recordCount(); ++row) {
         for (int field = 0; field < bills.fieldCount(); ++field) {
             if (!marks.cellFinding(row, field).isEmpty())
-                out << QStringLiteral("%1 %2").arg(row + 1).arg(bills.fieldNames().at(field));
+                out << cellPlace(row + 1, bills.fieldNames().at(field), marks.cellWeight(row, field));
         }
         if (!marks.staleFinding(row).isEmpty())
             out << QStringLiteral("%1 elavult").arg(row + 1);
@@ -148,7 +164,7 @@ private Q_SLOTS:
                                               << "3 Átalány mennyiség";
         QTest::newRow("discount table changed") << QStringList{"discount changed"} << "3 elavult" << QString();
         QTest::newRow("supplier's figure differs") << QStringList{"supplier column added", "2 supplier differs"}
-                                                   << "2 Szolgáltató szerint fizetendő" << QString();
+                                                   << "2 Szolgáltató szerint fizetendő warning" << QString();
         QTest::newRow("file opened again")
             << QStringList{"3 unreadable", "reopened mended"} << QString() << "3 Átalány mennyiség";
     }

@@ -180,7 +180,7 @@ private Q_SLOTS:
         table.open();
         QCOMPARE(resetSpy.count(), 1);
         QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(model.columnCount(), 39);
+        QCOMPARE(model.columnCount(), BillGridColumns::all().size());
         table.close();
         QCOMPARE(resetSpy.count(), 2);
         QCOMPARE(model.rowCount(), 0);
@@ -318,7 +318,6 @@ private Q_SLOTS:
     void columnsInDisplayOrder()
     {
         const QList<GridColumn> &columns = BillGridColumns::all();
-        QCOMPARE(columns.size(), 39);
         QStringList titles;
         for (const GridColumn &column : columns)
             titles << column.title;
@@ -326,9 +325,10 @@ private Q_SLOTS:
         QCOMPARE(titles.at(9), QStringLiteral("Korrekciós tényező elszámolás"));
         QCOMPARE(titles.at(10), QStringLiteral("Fűtőérték elszámolás"));
         QCOMPARE(titles.at(16), QStringLiteral("Fizetendő"));
-        QCOMPARE(titles.mid(33, 6),
-            (QStringList{
-                "Kedvezmény nyitó", "Kedvezmény záró", "Lezárt", "Befizetett", "Következőhöz tartozó", "Megjegyzés"}));
+        const qsizetype flags = titles.indexOf(QStringLiteral("Kedvezmény nyitó"));
+        QCOMPARE(titles.mid(flags, 5),
+            (QStringList{"Kedvezmény nyitó", "Kedvezmény záró", "Lezárt", "Befizetett", "Következőhöz tartozó"}));
+        QCOMPARE(titles.last(), QStringLiteral("Megjegyzés"));
         // Every field of a new bill file has exactly one column.
         QStringList fields;
         for (const GridColumn &column : columns)
@@ -343,7 +343,7 @@ private Q_SLOTS:
 
     // "Szolgáltató szerint fizetendő" stands right after "Fizetendő" when the
     // file has it, wherever its header puts it, and is typed into; without
-    // it the grid is the 39 columns.
+    // it the grid is a column for each field of a new file.
     void supplierColumn_data()
     {
         QTest::addColumn<QStringList>("header");
@@ -397,16 +397,21 @@ private Q_SLOTS:
         BillGrid grid(file);
         CsvTable &table = grid.table;
         CsvTableModel &model = grid.model;
-        QCOMPARE(model.columnCount(), 39);
+        const int columns = model.columnCount();
+        QCOMPARE(columns, BillGridColumns::all().size());
         QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
         table.addField(supplier);
         QCOMPARE(resetSpy.count(), 1);
-        QCOMPARE(model.columnCount(), 40);
-        const int payable = model.columns().field(16);
-        QCOMPARE(table.fieldNames().at(payable), F::Fizetendo);
-        QCOMPARE(model.headerData(17, Qt::Horizontal).toString(), supplier);
-        QCOMPARE(model.index(0, 17).data().toString(), QString());
-        QCOMPARE(model.index(0, 16).data().toString(), QStringLiteral("12442"));
+        QCOMPARE(model.columnCount(), columns + 1);
+        int payable = -1;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.columns().field(c) == table.findField(F::Fizetendo))
+                payable = c;
+        }
+        QVERIFY(payable >= 0);
+        QCOMPARE(model.headerData(payable + 1, Qt::Horizontal).toString(), supplier);
+        QCOMPARE(model.index(0, payable + 1).data().toString(), QString());
+        QCOMPARE(model.index(0, payable).data().toString(), QStringLiteral("12442"));
     }
 
     void editingThroughTheModel()
@@ -429,7 +434,12 @@ private Q_SLOTS:
         QVERIFY(!changed.isEmpty());
         QCOMPARE(model.indicator(1), QStringLiteral("✎"));
         // A protected cell takes nothing.
-        QVERIFY(!model.setData(model.index(1, 15), QStringLiteral("1")));
+        int bill = -1;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.columns().at(c).field == F::Szamla)
+                bill = c;
+        }
+        QVERIFY(!model.setData(model.index(1, bill), QStringLiteral("1")));
         // Leaving the row stores it.
         model.moveToRow(0);
         QCOMPARE(table.storedText(1, 0), QStringLiteral("B"));
