@@ -7,6 +7,7 @@
 #include "data/FileBackups.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
+#include "editing/ErrorReport.h"
 #include "editing/FlagToggle.h"
 #include "editing/OpeningFigures.h"
 #include "editing/StandingData.h"
@@ -154,7 +155,11 @@ void BillWorkspace::CSVData2AfterDelete(CsvTable &table)
 
 void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 {
-    if (!standardAction(table, button))
+    bool done = false;
+    // A failed standard action goes to the general error report, not to
+    // errorlog: the handler that writes the error lines has not started.
+    ErrorReport::guard(m_prompts, [&] { done = standardAction(table, button); });
+    if (!done)
         return;
     if (&table == &m_bills)
         navigator1Click(button);
@@ -326,33 +331,38 @@ const QString BillWorkspace::kComputedCountStopped
 
 bool BillWorkspace::calculateCurrentClick()
 {
-    if (!OpeningFigures::beforeCalculation(*this))
-        return false;
-    return calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+    bool stored = false;
+    m_errorlog.guard([&] {
+        stored = OpeningFigures::beforeCalculation(*this)
+            && calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+    });
+    return stored;
 }
 
 int BillWorkspace::calculateFromHereClick()
 {
-    if (!OpeningFigures::beforeCalculation(*this))
-        return 0;
     int computed = 0;
-    // The current bill may be a new one, numbered only once it is stored.
-    const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
-    bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
-    int record = stored ? m_bills.lastStoredRecord() : start;
-    if (stored)
-        ++computed;
-    // Each run comes back to the bill it computed, as a click on it would.
-    while (stored && ++record <= m_bills.recordCount()) {
-        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
-            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+    m_errorlog.guard([&] {
+        if (!OpeningFigures::beforeCalculation(*this))
+            return;
+        // The current bill may be a new one, numbered only once it is stored.
+        const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
+        bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+        int record = stored ? m_bills.lastStoredRecord() : start;
         if (stored)
             ++computed;
-    }
-    if (stored || record < 1)
-        m_errorlog.appendMessage(kComputedCount.arg(computed));
-    else
-        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+        // Each run comes back to the bill it computed, as a click on it would.
+        while (stored && ++record <= m_bills.recordCount()) {
+            stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+                && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+            if (stored)
+                ++computed;
+        }
+        if (stored || record < 1)
+            m_errorlog.appendMessage(kComputedCount.arg(computed));
+        else
+            m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+    });
     return computed;
 }
 

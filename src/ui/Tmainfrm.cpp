@@ -1,5 +1,6 @@
 #include "ui/Tmainfrm.h"
 
+#include "editing/ManualEntry.h"
 #include "ui/AnchoredPanel.h"
 #include "ui/BillPage.h"
 #include "ui/ChartPage.h"
@@ -356,8 +357,8 @@ void Tmainfrm::keepOnScreen()
         move(wanted.topLeft());
 }
 
-// The lifecycle's handlers and the workspace's flag toggles carry their own
-// error guard, so the slots below that call them add none.
+// The workspace's actions carry their own error guard (see BillWorkspace.h),
+// so the slots below only call them.
 
 void Tmainfrm::FormShow()
 {
@@ -390,6 +391,8 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+// The update check and the feedback mail are no workspace actions: their
+// listeners in the shell may throw, so these two slots guard the signal.
 void Tmainfrm::closebtn1Click()
 {
     UiGuard::toErrorLog(m_workspace.errorlog(), [this] { Q_EMIT updateCheckRequested(); });
@@ -404,12 +407,12 @@ void Tmainfrm::closebtn2Click()
 
 void Tmainfrm::calculateoneClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateCurrentClick(); });
+    m_workspace.calculateCurrentClick();
 }
 
 void Tmainfrm::calculatefromhereClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateFromHereClick(); });
+    m_workspace.calculateFromHereClick();
 }
 
 void Tmainfrm::openingClick()
@@ -444,7 +447,7 @@ void Tmainfrm::MenuItem2Click()
 
 void Tmainfrm::manualentryClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+    openManualEntry();
 }
 
 void Tmainfrm::addsupplierClick()
@@ -459,8 +462,7 @@ void Tmainfrm::restoreClick()
 
 void Tmainfrm::openManualEntry()
 {
-    m_workspace.CsvData1().edit();
-    if (m_manualDialog)
+    if (ManualEntry::beginEditing(m_workspace) && m_manualDialog)
         m_manualDialog->exec();
 }
 

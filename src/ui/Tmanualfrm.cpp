@@ -266,7 +266,7 @@ void Tmanualfrm::showSupplierRow()
 void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<void()> &))
 {
     bool closeAsked = false;
-    UiGuard::toErrorBox(m_workspace.prompts(), [&] { handler(m_workspace, [&closeAsked] { closeAsked = true; }); });
+    handler(m_workspace, [&closeAsked] { closeAsked = true; });
     if (closeAsked)
         close();
 }
@@ -284,10 +284,8 @@ void Tmanualfrm::SpeedButton2Click()
 void Tmanualfrm::done(int result)
 {
     // Every way out (OK, "Mégse", the close box, Escape) ends here.
-    UiGuard::toErrorBox(m_workspace.prompts(), [this] {
-        bool canClose = true;
-        ManualEntry::FormCloseQuery(m_workspace, canClose);
-    });
+    bool canClose = true;
+    ManualEntry::FormCloseQuery(m_workspace, canClose);
     QDialog::done(result);
 }
 
