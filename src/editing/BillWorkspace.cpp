@@ -289,27 +289,27 @@ void BillWorkspace::postCheckAndReturn()
 
 // ---- flags and chart -------------------------------------------------------
 
-void BillWorkspace::openingClick()
+void BillWorkspace::toggleOpening()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Opening); });
 }
 
-void BillWorkspace::closingClick()
+void BillWorkspace::toggleClosing()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Closing); });
 }
 
-void BillWorkspace::closedClick()
+void BillWorkspace::toggleClosed()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Closed); });
 }
 
-void BillWorkspace::paidClick()
+void BillWorkspace::togglePaid()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Paid); });
 }
 
-void BillWorkspace::MenuItem1Click()
+void BillWorkspace::toggleBelongsToNext()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::BelongsToNext); });
 }
@@ -320,16 +320,11 @@ void BillWorkspace::refreshchart()
     Q_EMIT m_notifier.chartChanged();
 }
 
-void BillWorkspace::MenuItem2Click()
-{
-    refreshchart();
-}
-
 const QString BillWorkspace::kComputedCount = QStringLiteral("Kiszámolt számlák száma: %1.");
 const QString BillWorkspace::kComputedCountStopped
     = QStringLiteral("Kiszámolt számlák száma: %1; a számítás a(z) %2. számlánál megállt.");
 
-bool BillWorkspace::calculateCurrentClick()
+bool BillWorkspace::calculateCurrent()
 {
     bool stored = false;
     m_errorlog.guard([&] {
@@ -339,7 +334,7 @@ bool BillWorkspace::calculateCurrentClick()
     return stored;
 }
 
-int BillWorkspace::calculateFromHereClick()
+int BillWorkspace::calculateFromHere()
 {
     int computed = 0;
     m_errorlog.guard([&] {
@@ -375,7 +370,7 @@ bool BillWorkspace::canAddSupplierColumn() const
     return m_bills.isOpen() && !m_bills.fileName().isEmpty() && m_bills.findField(BillCheck::SupplierPayable) < 0;
 }
 
-bool BillWorkspace::addSupplierColumnClick()
+bool BillWorkspace::addSupplierColumn()
 {
     bool added = false;
     m_errorlog.guard([&] {

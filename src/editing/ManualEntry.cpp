@@ -12,7 +12,7 @@ bool beginEditing(BillWorkspace &workspace)
     return workspace.errorlog().guard([&] { workspace.CsvData1().edit(); });
 }
 
-void SpeedButton1Click(BillWorkspace &workspace, const CloseRequest &askToClose)
+void acceptEdits(BillWorkspace &workspace, const CloseRequest &askToClose)
 {
     ErrorReport::guard(workspace.prompts(), [&] {
         CsvTable &bills = workspace.CsvData1();
@@ -29,7 +29,7 @@ void SpeedButton1Click(BillWorkspace &workspace, const CloseRequest &askToClose)
     });
 }
 
-void SpeedButton2Click(BillWorkspace &workspace, const CloseRequest &askToClose)
+void cancelEdits(BillWorkspace &workspace, const CloseRequest &askToClose)
 {
     ErrorReport::guard(workspace.prompts(), [&] {
         workspace.CsvData1().cancel();
@@ -37,7 +37,7 @@ void SpeedButton2Click(BillWorkspace &workspace, const CloseRequest &askToClose)
     });
 }
 
-void FormCloseQuery(BillWorkspace &workspace, bool &canClose)
+void cancelOnClose(BillWorkspace &workspace, bool &canClose)
 {
     ErrorReport::guard(workspace.prompts(), [&] {
         workspace.CsvData1().cancel();

@@ -20,10 +20,10 @@ bool beginEditing(BillWorkspace &workspace);
 // with the user's changes; any other bill is stored, the dialog is asked to
 // close and the bill at selectedrec becomes current (none named: the
 // current bill stays).
-void SpeedButton1Click(BillWorkspace &workspace, const CloseRequest &askToClose);
+void acceptEdits(BillWorkspace &workspace, const CloseRequest &askToClose);
 // "Mégse": the pending changes are dropped and the dialog asked to close.
-void SpeedButton2Click(BillWorkspace &workspace, const CloseRequest &askToClose);
+void cancelEdits(BillWorkspace &workspace, const CloseRequest &askToClose);
 // Whatever closes the dialog drops the pending changes; closing is always allowed.
-void FormCloseQuery(BillWorkspace &workspace, bool &canClose);
+void cancelOnClose(BillWorkspace &workspace, bool &canClose);
 
 } // namespace ManualEntry

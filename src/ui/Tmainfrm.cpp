@@ -362,17 +362,17 @@ void Tmainfrm::keepOnScreen()
 
 void Tmainfrm::FormShow()
 {
-    m_lifecycle.FormShow(m_commandLineBillFile);
+    m_lifecycle.startUp(m_commandLineBillFile);
 }
 
 void Tmainfrm::newbtnClick()
 {
-    m_lifecycle.newbtnClick();
+    m_lifecycle.createNewBillFile();
 }
 
 void Tmainfrm::openbtnClick()
 {
-    m_lifecycle.openbtnClick();
+    m_lifecycle.openChosenBillFile();
 }
 
 void Tmainfrm::closebtnClick()
@@ -407,42 +407,42 @@ void Tmainfrm::closebtn2Click()
 
 void Tmainfrm::calculateoneClick()
 {
-    m_workspace.calculateCurrentClick();
+    m_workspace.calculateCurrent();
 }
 
 void Tmainfrm::calculatefromhereClick()
 {
-    m_workspace.calculateFromHereClick();
+    m_workspace.calculateFromHere();
 }
 
 void Tmainfrm::openingClick()
 {
-    m_workspace.openingClick();
+    m_workspace.toggleOpening();
 }
 
 void Tmainfrm::closingClick()
 {
-    m_workspace.closingClick();
+    m_workspace.toggleClosing();
 }
 
 void Tmainfrm::closedClick()
 {
-    m_workspace.closedClick();
+    m_workspace.toggleClosed();
 }
 
 void Tmainfrm::paidClick()
 {
-    m_workspace.paidClick();
+    m_workspace.togglePaid();
 }
 
 void Tmainfrm::MenuItem1Click()
 {
-    m_workspace.MenuItem1Click();
+    m_workspace.toggleBelongsToNext();
 }
 
 void Tmainfrm::MenuItem2Click()
 {
-    m_workspace.MenuItem2Click();
+    m_workspace.refreshchart();
 }
 
 void Tmainfrm::manualentryClick()
@@ -452,12 +452,12 @@ void Tmainfrm::manualentryClick()
 
 void Tmainfrm::addsupplierClick()
 {
-    m_workspace.addSupplierColumnClick();
+    m_workspace.addSupplierColumn();
 }
 
 void Tmainfrm::restoreClick()
 {
-    m_lifecycle.restorebtnClick();
+    m_lifecycle.restoreBackup();
 }
 
 void Tmainfrm::openManualEntry()

@@ -273,19 +273,24 @@ void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<
 
 void Tmanualfrm::SpeedButton1Click()
 {
-    runButton(&ManualEntry::SpeedButton1Click);
+    runButton(&ManualEntry::acceptEdits);
 }
 
 void Tmanualfrm::SpeedButton2Click()
 {
-    runButton(&ManualEntry::SpeedButton2Click);
+    runButton(&ManualEntry::cancelEdits);
+}
+
+void Tmanualfrm::FormCloseQuery(bool &canClose)
+{
+    ManualEntry::cancelOnClose(m_workspace, canClose);
 }
 
 void Tmanualfrm::done(int result)
 {
     // Every way out (OK, "Mégse", the close box, Escape) ends here.
     bool canClose = true;
-    ManualEntry::FormCloseQuery(m_workspace, canClose);
+    FormCloseQuery(canClose);
     QDialog::done(result);
 }
 

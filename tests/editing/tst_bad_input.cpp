@@ -102,7 +102,7 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             BillWorkspace workspace(LocaleForms::hungarian(), prompts);
             BillFileLifecycle lifecycle(workspace, program);
-            lifecycle.FormShow();
+            lifecycle.startUp();
             const QStringList lines = workspace.errorlog().lines();
             if (line.isEmpty()) {
                 QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
@@ -160,7 +160,7 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             BillWorkspace workspace(LocaleForms::hungarian(), prompts);
             BillFileLifecycle lifecycle(workspace, dir.path() + u'/');
-            lifecycle.FormShow();
+            lifecycle.startUp();
             QVERIFY(!workspace.errorlog().lines().isEmpty());
             QVERIFY2(workspace.errorlog().lines().first().contains(
                          QStringLiteral("FileOpenError - Unable to open file \"%1\"").arg(path)),

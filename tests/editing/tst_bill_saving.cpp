@@ -327,7 +327,7 @@ void TestBillSaving::addSupplierColumn()
         f.set(F::Megjegyzes, remark);
     QVERIFY(f.workspace.canAddSupplierColumn());
 
-    QVERIFY(f.workspace.addSupplierColumnClick());
+    QVERIFY(f.workspace.addSupplierColumn());
 
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);
     QCOMPARE(f.bills().recordCount(), bills);
@@ -369,7 +369,7 @@ void TestBillSaving::addSupplierColumnOnlyOnce()
     const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
     WorkspaceFixture f;
     QVERIFY(!f.workspace.canAddSupplierColumn());
-    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QVERIFY(!f.workspace.addSupplierColumn());
     QCOMPARE(f.lines(), QStringList());
 
     Bill bill = WorkspaceFixture::monthBill(1);
@@ -379,7 +379,7 @@ void TestBillSaving::addSupplierColumnOnlyOnce()
     f.bills().setFileName(f.billFile());
     f.bills().open();
     QVERIFY(!f.workspace.canAddSupplierColumn());
-    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QVERIFY(!f.workspace.addSupplierColumn());
     QCOMPARE(f.lines(), QStringList());
     QCOMPARE(f.bills().fieldCount(), 40);
     f.bills().close();

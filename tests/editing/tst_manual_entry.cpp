@@ -16,8 +16,8 @@ struct EntryFixture : WorkspaceFixture {
     int closeRequests = 0;
     ManualEntry::CloseRequest askToClose = [this] { ++closeRequests; };
 
-    void ok() { ManualEntry::SpeedButton1Click(workspace, askToClose); }
-    void cancel() { ManualEntry::SpeedButton2Click(workspace, askToClose); }
+    void ok() { ManualEntry::acceptEdits(workspace, askToClose); }
+    void cancel() { ManualEntry::cancelEdits(workspace, askToClose); }
     QByteArray file() const { return TestSupport::readFile(billFile()); }
 };
 
@@ -145,7 +145,7 @@ void TestManualEntry::cancelAndCloseQueryDiscard()
 
     if (byCloseQuery) {
         bool canClose = false;
-        ManualEntry::FormCloseQuery(f.workspace, canClose);
+        ManualEntry::cancelOnClose(f.workspace, canClose);
         QVERIFY(canClose);
     } else {
         f.cancel();
@@ -162,7 +162,7 @@ void TestManualEntry::cancelAndCloseQueryDiscard()
     f.set(F::Fizetendo, QStringLiteral("55"));
     f.ok();
     bool canClose = false;
-    ManualEntry::FormCloseQuery(f.workspace, canClose);
+    ManualEntry::cancelOnClose(f.workspace, canClose);
     QVERIFY(canClose);
     QCOMPARE(f.stored(2, F::Fizetendo), QStringLiteral("55"));
 }
