@@ -59,8 +59,9 @@ private Q_SLOTS:
                                                          << "Not UTF-8 text: byte 0xf5 on line 2" << false;
             QTest::newRow(qPrintable(tag + "NUL bytes"))
                 << which << head + date + QByteArray(",\0\0,2\r\n", 7) << loaded << true;
-            QTest::newRow(qPrintable(tag + "40 cells")) << which << head + QByteArray(39, ',') + "\r\n"
-                                                        << "ListIndexError - List index (" << false;
+            QTest::newRow(qPrintable(tag + "a cell more than a bill has"))
+                << which << head + QByteArray(BillFields::headerNames().size(), ',') + "\r\n"
+                << "ListIndexError - List index (" << false;
             QTest::newRow(qPrintable(tag + "unterminated quote")) << which << head + date + ",\"1,2,3\r\n4,5\r\n"
                                                                   << loaded << true;
             QTest::newRow(qPrintable(tag + "a 5 MB line"))

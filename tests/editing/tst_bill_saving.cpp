@@ -338,7 +338,7 @@ void TestBillSaving::addSupplierColumn()
         qPrintable(f.lines().first()));
     QVERIFY(!f.workspace.canAddSupplierColumn());
 
-    // The file: the 39 fields as before, the new one last and empty.
+    // The file: the bill's fields as before, the new one last and empty.
     const QStringList header = F::headerNames() << supplier;
     CsvTable written(QStringLiteral("written"), LocaleForms::hungarian());
     written.setFileName(f.billFile());
@@ -381,7 +381,7 @@ void TestBillSaving::addSupplierColumnOnlyOnce()
     QVERIFY(!f.workspace.canAddSupplierColumn());
     QVERIFY(!f.workspace.addSupplierColumn());
     QCOMPARE(f.lines(), QStringList());
-    QCOMPARE(f.bills().fieldCount(), 40);
+    QCOMPARE(f.bills().fieldCount(), int(F::headerNames().size()) + 1);
     f.bills().close();
     QCOMPARE(TestSupport::readFile(f.billFile()), content);
 }

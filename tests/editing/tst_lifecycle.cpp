@@ -5,6 +5,7 @@
 #include "BillFiles.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "data/FileGuard.h"
 #include "data/SafeFile.h"
@@ -67,7 +68,7 @@ struct Program {
         CsvTable &table = workspace.CSVData2();
         QStringList years;
         for (int r = 0; r < table.recordCount(); ++r)
-            years << table.storedText(r, 0);
+            years << table.storedText(r, table.findField(DiscountFields::KedvezmenyEve));
         return years;
     }
 };
@@ -498,7 +499,7 @@ private Q_SLOTS:
         discounts.post();
         QCOMPARE(p.lines().size(), 1);
         QVERIFY(p.lines().first().contains(QStringLiteral("FileCreateError")));
-        QCOMPARE(discounts.storedText(0, 3), QStringLiteral("1"));
+        QCOMPARE(discounts.storedText(0, discounts.findField(DiscountFields::Mennyiseg)), QStringLiteral("1"));
         QVERIFY(QDir(p.discounts()).removeRecursively());
     }
 };

@@ -4,6 +4,7 @@
 // files its tests start from and the moves a user makes on its grids.
 
 #include "BillFiles.h"
+#include "GridColumnOf.h"
 #include "ReferenceRun.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
@@ -180,20 +181,18 @@ struct Window {
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    // The bill grid's column titled so.
-    int columnOf(const QString &title) const
+    static int column(DataGrid *grid, const QString &field)
     {
-        QAbstractItemModel *model = grid1()->model();
-        for (int c = 0; c < model->columnCount(); ++c) {
-            if (model->headerData(c, Qt::Horizontal).toString() == title)
-                return c;
-        }
-        return -1;
+        const auto *model = qobject_cast<const CsvTableModel *>(grid->model());
+        return model ? gridColumnOf(*model, field) : -1;
     }
+    int column(const QString &field) const { return column(grid1(), field); }
     void clickCell(DataGrid *grid, int row, int column)
     {
         grid->scrollTo(grid->model()->index(row, column));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, column));
         QCoreApplication::processEvents();
     }
+    // A click on a bill's first date, as a user picks a bill.
+    void clickBill(int row) { clickCell(grid1(), row, column(F::KezdoDatum)); }
 };

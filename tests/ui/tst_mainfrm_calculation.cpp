@@ -37,15 +37,15 @@ private Q_SLOTS:
         // The sample's bills after the first are not computed yet.
         QCOMPARE(model->headerData(1, Qt::Vertical).toString(), CsvTableModel::kStaleMark);
         QVERIFY(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString().contains(u"nincs kiszámolva"));
-        w.clickCell(grid, 1, 0);
+        w.clickBill(1);
         w.action(QStringLiteral("calculateone"))->trigger();
         QTRY_COMPARE(model->headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
         QCOMPARE(model->headerData(1, Qt::Vertical, Qt::ToolTipRole), QVariant());
 
-        const int column = w.columnOf(F::AtalanyMennyiseg);
+        const int column = w.column(F::AtalanyMennyiseg);
         QVERIFY(column >= 0);
         w.typeIntoCell(grid, 3, column, QStringLiteral("sok"));
-        w.clickCell(grid, 5, 0);
+        w.clickBill(5);
         const QModelIndex cell = model->index(3, column);
         QTRY_VERIFY(!cell.data(CsvTableModel::FindingRole).toString().isEmpty());
         const QString finding = cell.data(CsvTableModel::FindingRole).toString();
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(unmarked.pixelColor(1, unmarked.height() / 2), unmarked.pixelColor(4, unmarked.height() / 2));
 
         w.typeIntoCell(grid, 3, column, QStringLiteral("150"));
-        w.clickCell(grid, 5, 0);
+        w.clickBill(5);
         QTRY_COMPARE(cell.data(CsvTableModel::FindingRole).toString(), QString());
     }
 
@@ -84,20 +84,20 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
         QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
         w.start();
-        w.clickCell(w.grid1(), 0, 0);
+        w.clickBill(0);
         w.action(QStringLiteral("calculateone"))->trigger();
         QCOMPARE(w.table().storedText(0, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
         QVERIFY(!w.table().storedText(0, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().recordNumber(), 1);
 
-        w.clickCell(w.grid1(), 1, 0);
+        w.clickBill(1);
         QTest::mouseClick(w.calculatebtn(), Qt::LeftButton);
         QCOMPARE(w.table().storedText(1, w.table().findField(F::NapokSzama)), QStringLiteral("29"));
         QCOMPARE(w.table().recordNumber(), 2);
         QVERIFY(readFile(w.bills()).contains(",29,"));
 
         // From the eleventh bill to the last, the tenth left as it was.
-        w.clickCell(w.grid1(), 10, 0);
+        w.clickBill(10);
         w.action(QStringLiteral("calculatefromhere"))->trigger();
         QCOMPARE(w.logLines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 3."));
         QCOMPARE(w.table().storedText(9, w.table().findField(F::NapokSzama)), QString());
@@ -116,24 +116,25 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         QAbstractItemModel *model = w.grid1()->model();
-        QCOMPARE(model->columnCount(), 39);
+        const int fields = int(F::headerNames().size());
+        QCOMPARE(model->columnCount(), fields);
         QAction *item = w.action(QStringLiteral("addsupplier"));
         Q_EMIT w.frm->szamlamenu->aboutToShow();
         QVERIFY(item->isEnabled());
-        w.clickCell(w.grid1(), 1, 0);
+        w.clickBill(1);
 
         item->trigger();
         QCOMPARE(w.logLines().size(), 1);
-        QCOMPARE(model->columnCount(), 40);
-        QCOMPARE(model->headerData(16, Qt::Horizontal).toString(), F::Fizetendo);
-        QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), supplier);
+        QCOMPARE(model->columnCount(), fields + 1);
+        QCOMPARE(model->headerData(w.column(supplier), Qt::Horizontal).toString(), supplier);
+        QCOMPARE(w.column(supplier), w.column(F::Fizetendo) + 1);
         QVERIFY(readFile(w.bills()).startsWith(F::headerLine() + ',' + supplier.toUtf8() + "\r\n"));
         QCOMPARE(w.table().recordNumber(), 2);
         Q_EMIT w.frm->szamlamenu->aboutToShow();
         QVERIFY(!item->isEnabled());
 
-        w.typeIntoCell(w.grid1(), 1, 17, QStringLiteral("250"));
-        w.clickCell(w.grid1(), 2, 0);
+        w.typeIntoCell(w.grid1(), 1, w.column(supplier), QStringLiteral("250"));
+        w.clickBill(2);
         QCOMPARE(w.logLines().size(), 1);
         QCOMPARE(w.table().storedText(1, w.table().findField(supplier)), QStringLiteral("250"));
         QCOMPARE(readFile(w.bills()).split('\n').at(2).right(5), QByteArray(",250\r"));
@@ -142,7 +143,7 @@ private Q_SLOTS:
         const QString other = w.file(QStringLiteral("szamlak/gaz/masik.csv"));
         QVERIFY(writeFile(other, monthlyBills(1)));
         QVERIFY(w.frm->lifecycle().openBills(other));
-        QCOMPARE(model->columnCount(), 39);
+        QCOMPARE(model->columnCount(), fields);
         Q_EMIT w.frm->szamlamenu->aboutToShow();
         QVERIFY(item->isEnabled());
     }
@@ -169,12 +170,12 @@ private Q_SLOTS:
         const QStringList expected = ReferenceRun::storedRows(referenceFile).value(0);
         w.start();
         const QStringList figures = {F::UtolsoOraallas, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm};
-        w.clickCell(w.grid1(), 0, 0);
+        w.clickBill(0);
         w.table().edit();
         for (const QString &field : figures)
             w.table().fieldByName(field).setText(QString());
         w.table().post();
-        w.clickCell(w.grid1(), 0, 0);
+        w.clickBill(0);
         const QByteArray before = readFile(w.bills());
         const QStringList linesBefore = w.logLines();
         if (ok)

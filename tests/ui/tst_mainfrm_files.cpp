@@ -34,9 +34,9 @@ private Q_SLOTS:
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.frm->statusPanel->text(), w.bills());
         QCOMPARE(w.grid1()->model()->rowCount(), 6);
-        QCOMPARE(w.grid1()->model()->columnCount(), 39);
+        QCOMPARE(w.grid1()->model()->columnCount(), int(F::headerNames().size()));
         // The starting widths, wider where the titles or texts need it.
-        for (int c = 0; c < 39; ++c)
+        for (int c = 0; c < BillGridColumns::all().size(); ++c)
             QVERIFY(w.grid1()->horizontalHeader()->sectionSize(c) >= BillGridColumns::all().at(c).width);
         QCOMPARE(w.grid2()->model()->columnCount(), 5);
         QCOMPARE(w.grid2()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Megjegyzés"));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         };
         QCOMPARE(bars(), 3);
         // A store rebuilds the chart while it is shown.
-        w.clickCell(w.grid1(), 0, 0);
+        w.clickBill(0);
         w.table().insert();
         w.table().fieldByName(F::Fizetendo).setText(QStringLiteral("50"));
         w.table().fieldByName(F::ArkategoriaIKorrigalt).setText(QStringLiteral("1"));

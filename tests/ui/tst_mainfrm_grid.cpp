@@ -27,8 +27,8 @@ private Q_SLOTS:
 
         // Typing into a cell of the new row and leaving the row stores it
         // and writes the file.
-        w.typeIntoCell(w.grid1(), 3, 0, QStringLiteral("2024. 04. 01."));
-        w.clickCell(w.grid1(), 0, 0);
+        w.typeIntoCell(w.grid1(), 3, w.column(F::KezdoDatum), QStringLiteral("2024. 04. 01."));
+        w.clickCell(w.grid1(), 0, w.column(F::KezdoDatum));
         QCOMPARE(w.table().recordCount(), 4);
         QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
         // Only the chart's complaint about the new bill's missing amount.
@@ -44,21 +44,22 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         DataGrid *grid = w.grid1();
-        w.clickCell(grid, 0, 0);
+        const int start = w.column(F::KezdoDatum);
+        w.clickCell(grid, 0, start);
         QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCoreApplication::processEvents();
-        grid->edit(grid->model()->index(3, 0));
+        grid->edit(grid->model()->index(3, start));
         QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("2024. 04. 01."));
         QTest::keyClick(editor, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        QCOMPARE(grid->currentIndex(), grid->model()->index(3, 1));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(3, w.column(F::ZaroDatum)));
         QVERIFY(grid->indexWidget(grid->currentIndex()) || grid->viewport()->findChild<QLineEdit *>());
 
         QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Post), Qt::LeftButton);
         QCoreApplication::processEvents();
-        w.clickCell(grid, 1, 0);
+        w.clickCell(grid, 1, start);
         QCOMPARE(w.table().recordNumber(), 2);
         QCOMPARE(grid->currentIndex().row(), 1);
         QVERIFY(!w.table().storedHasValue(3, w.table().findField(F::ZaroDatum)));
@@ -82,10 +83,9 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), content));
         w.start();
         DataGrid *grid = w.grid1();
-        const int remark = BillGridColumns::all().size() - 1;
-        w.typeIntoCell(grid, 1, remark, QStringLiteral("megnezve"));
+        w.typeIntoCell(grid, 1, w.column(F::Megjegyzes), QStringLiteral("megnezve"));
         QCOMPARE(w.table().state(), CsvTable::State::Edit);
-        w.clickCell(grid, 2, 0);
+        w.clickCell(grid, 2, w.column(F::KezdoDatum));
         QCOMPARE(w.table().recordNumber(), 3);
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(w.table().storedText(1, w.table().findField(F::Megjegyzes)), QStringLiteral("megnezve"));
@@ -113,18 +113,20 @@ private Q_SLOTS:
         w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
         DataGrid *grid = w.grid1();
         QVERIFY(grid->isVisible());
-        const QModelIndex cell = grid->model()->index(1, 1);
-        const int before = grid->columnWidth(1);
-        w.typeIntoCell(grid, 1, 1, QStringLiteral("2024. 02. 28. 23:59:59"));
-        w.clickCell(grid, 0, 0);
+        const int end = w.column(F::ZaroDatum);
+        const int start = w.column(F::KezdoDatum);
+        const QModelIndex cell = grid->model()->index(1, end);
+        const int before = grid->columnWidth(end);
+        w.typeIntoCell(grid, 1, end, QStringLiteral("2024. 02. 28. 23:59:59"));
+        w.clickCell(grid, 0, start);
         QCOMPARE(cell.data().toString(), QStringLiteral("2024. 02. 28. 23:59:59"));
-        QVERIFY(grid->columnWidth(1) > before);
+        QVERIFY(grid->columnWidth(end) > before);
         QVERIFY(!grid->textOverflows(cell));
         // A shorter value leaves the column as it is.
-        const int widened = grid->columnWidth(1);
-        w.typeIntoCell(grid, 2, 1, QStringLiteral("2024. 03. 28."));
-        w.clickCell(grid, 0, 0);
-        QCOMPARE(grid->columnWidth(1), widened);
+        const int widened = grid->columnWidth(end);
+        w.typeIntoCell(grid, 2, end, QStringLiteral("2024. 03. 28."));
+        w.clickCell(grid, 0, start);
+        QCOMPARE(grid->columnWidth(end), widened);
     }
 
     void closedBillRefusesAnEditInTheGrid()
@@ -133,14 +135,15 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3, 2)));
         w.start();
         const QByteArray before = readFile(w.bills());
-        const QModelIndex cell = w.grid1()->model()->index(1, 3);
+        const int flat = w.column(F::AtalanyMennyiseg);
+        const QModelIndex cell = w.grid1()->model()->index(1, flat);
         QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
-        w.typeIntoCell(w.grid1(), 1, 3, QStringLiteral("999"));
-        w.clickCell(w.grid1(), 0, 3);
+        w.typeIntoCell(w.grid1(), 1, flat, QStringLiteral("999"));
+        w.clickCell(w.grid1(), 0, flat);
         QCOMPARE(w.logLines(),
             QStringList{"2026. 12. 15. 10:20:30 - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 02. "
                         "01./2024. 02. 28."});
-        QCOMPARE(w.grid1()->model()->index(1, 3).data().toString(), QString());
+        QCOMPARE(w.grid1()->model()->index(1, flat).data().toString(), QString());
         QCOMPARE(readFile(w.bills()), before);
     }
 
@@ -149,13 +152,14 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         w.start();
-        w.clickCell(w.grid2(), 0, 0);
+        const int year = Window::column(w.grid2(), DiscountFields::KedvezmenyEve);
+        w.clickCell(w.grid2(), 0, year);
         QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.grid2()->model()->rowCount(), 3);
         QCOMPARE(w.ws().CSVData2().currentRow(), 2);
         w.newplace1()->setChecked(true);
         QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Cancel), Qt::LeftButton);
-        w.clickCell(w.grid2(), 1, 0);
+        w.clickCell(w.grid2(), 1, year);
         QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Insert), Qt::LeftButton);
         QCOMPARE(w.ws().CSVData2().currentRow(), 1);
         QCOMPARE(w.logLines(), QStringList());
@@ -185,8 +189,9 @@ private Q_SLOTS:
         w.frm->PageControl1->setCurrentWidget(w.frm->tab2);
         DataGrid *grid = w.grid2();
         CsvTable &discounts = w.ws().CSVData2();
+        const int year = Window::column(grid, DiscountFields::KedvezmenyEve);
         if (how == QStringLiteral("delete") || how == QStringLiteral("Delete")) {
-            w.clickCell(grid, 2, 0);
+            w.clickCell(grid, 2, year);
             w.prompts.okCancelAnswers = {true};
             if (how == QStringLiteral("delete")) {
                 QTest::mouseClick(w.navigator2()->button(RecordNavigator::Button::Delete), Qt::LeftButton);
@@ -199,9 +204,9 @@ private Q_SLOTS:
             QVERIFY(!readFile(w.discounts()).contains("2026,"));
             QVERIFY(readFile(w.discounts()).contains("2027,"));
         } else {
-            w.typeIntoCell(grid, 2, 3, QStringLiteral("1000"));
+            w.typeIntoCell(grid, 2, Window::column(grid, DiscountFields::Mennyiseg), QStringLiteral("1000"));
             if (how == QStringLiteral("click"))
-                w.clickCell(grid, 3, 0);
+                w.clickCell(grid, 3, year);
             else if (how == QStringLiteral("key"))
                 QTest::keyClick(grid, Qt::Key_Up);
             else

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 0);
         QSignalSpy clicks(grid, &DataGrid::cellClicked);
 
-        w.clickCell(grid, 4, 2);
+        w.clickCell(grid, 4, w.column(F::Statusz));
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(w.ws().selectedrec, 5);
         QCOMPARE(w.table().recordNumber(), 5);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(w.ws().selectedrec, 6);
 
         // A notch towards the user: the bill before the notch, then one down.
-        w.clickCell(grid, 4, 2);
+        w.clickCell(grid, 4, w.column(F::Statusz));
         QWheelEvent wheel(QPointF(cellCentre(w, grid, 4)), grid->viewport()->mapToGlobal(cellCentre(w, grid, 4)),
             QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(grid->viewport(), &wheel);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         DataGrid *grid = w.grid1();
-        w.clickCell(grid, startRow, 0);
+        w.clickBill(startRow);
         w.prompts.okCancelAnswers = answers;
         for (const int key : std::as_const(keys))
             QTest::keyClick(grid, Qt::Key(key));
@@ -209,7 +209,10 @@ private Q_SLOTS:
     }
 
 private:
-    static QPoint cellCentre(Window &w, DataGrid *grid, int row) { return w.cellCentre(grid, row, 2); }
+    static QPoint cellCentre(Window &w, DataGrid *grid, int row)
+    {
+        return w.cellCentre(grid, row, w.column(F::Statusz));
+    }
 };
 
 QTEST_MAIN(TestMainfrmKeyboard)

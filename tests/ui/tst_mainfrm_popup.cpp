@@ -48,12 +48,14 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
-        w.clickCell(w.grid1(), 1, 0);
+        w.clickBill(1);
         w.action(QStringLiteral("paid"))->trigger();
         QCOMPARE(w.prompts.messages, QStringList{"Sikeres BEkapcsolás"});
-        QCOMPARE(w.grid1()->model()->index(1, 36).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(
+            w.grid1()->model()->index(1, w.column(F::Befizetett)).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         w.action(QStringLiteral("closed"))->trigger();
-        QCOMPARE(w.grid1()->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+        QCOMPARE(w.grid1()->model()->index(1, w.column(F::KezdoDatum)).data(Qt::BackgroundRole).value<QColor>(),
+            QColor(0xC0, 0xDC, 0xC0));
         QCOMPARE(w.table().recordNumber(), 2);
     }
 
@@ -63,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         w.start();
         // The first click of a double-click selects the bill.
-        w.clickCell(w.grid1(), 1, 0);
+        w.clickBill(1);
         bool shown = false;
         CsvTable::State state = CsvTable::State::Browse;
         QTimer closer;
@@ -76,7 +78,8 @@ private Q_SLOTS:
             w.frm->manualfrm()->reject();
         });
         closer.start();
-        QTest::mouseDClick(w.grid1()->viewport(), Qt::LeftButton, {}, w.cellCentre(w.grid1(), 1, 0));
+        QTest::mouseDClick(
+            w.grid1()->viewport(), Qt::LeftButton, {}, w.cellCentre(w.grid1(), 1, w.column(F::KezdoDatum)));
         closer.stop();
         QVERIFY(shown);
         QCOMPARE(state, CsvTable::State::Edit);
