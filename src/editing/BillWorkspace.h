@@ -21,13 +21,15 @@
 // lines and the chart's point lists. The window's handlers call these
 // methods; tests and kalvinor-cli drive them without a screen.
 //
-// Every action a window handler calls, here and in BillFileLifecycle,
-// ManualEntry and FlagToggle's callers, guards itself: an error becomes an
+// Every action a window handler calls, here (the flag toggles included), in
+// BillFileLifecycle and in ManualEntry, guards itself: an error becomes an
 // error line through ErrorLog::guard, or, where no error line takes it (a
 // navigator's standard action, the manual entry dialog's buttons), goes to
 // the error box through ErrorReport::guard. No error leaves an action, so
-// the handlers only call them and add no guard of their own. Helpers that
-// are not actions (moves, the hooks' parts) throw to the action that runs them.
+// the handlers only call them and add no guard of their own. The building
+// blocks below that are not actions (standardAction, appendRow, the moves)
+// throw to whoever runs them: an action here, or the grid's key handling,
+// which writes the error line itself.
 class BillWorkspace {
 public:
     enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
