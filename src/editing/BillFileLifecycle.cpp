@@ -153,7 +153,7 @@ void BillFileLifecycle::loadBills(const QString &file)
     m_workspace.setStatusBarPath(file);
 }
 
-void BillFileLifecycle::FormShow(const QString &commandLineBillFile)
+void BillFileLifecycle::startUp(const QString &commandLineBillFile)
 {
     prepareUserFiles();
     createSettings();
@@ -209,7 +209,7 @@ QString BillFileLifecycle::dialogFolder() const
     return m_paths.dialogFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
 }
 
-void BillFileLifecycle::newbtnClick()
+void BillFileLifecycle::createNewBillFile()
 {
     m_workspace.errorlog().guard([&] {
         const QString chosen = m_workspace.prompts().chooseSaveFile(dialogFolder(), kFilter);
@@ -234,7 +234,7 @@ void BillFileLifecycle::newbtnClick()
     });
 }
 
-void BillFileLifecycle::openbtnClick()
+void BillFileLifecycle::openChosenBillFile()
 {
     m_workspace.errorlog().guard([&] {
         const QString chosen = m_workspace.prompts().chooseOpenFile(dialogFolder(), kFilter);
@@ -244,7 +244,7 @@ void BillFileLifecycle::openbtnClick()
     });
 }
 
-void BillFileLifecycle::restorebtnClick()
+void BillFileLifecycle::restoreBackup()
 {
     m_workspace.errorlog().guard([&] {
         CsvTable &bills = m_workspace.CsvData1();

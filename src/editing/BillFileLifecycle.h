@@ -31,7 +31,7 @@ public:
     // remembered (or default) bill file, status bar path, chart. A bill file
     // named on the command line is opened in place of the remembered one and
     // remembered as an opened file is.
-    void FormShow(const QString &commandLineBillFile = QString());
+    void startUp(const QString &commandLineBillFile = QString());
 
     // Creates the settings object on the settings file.
     bool createSettings();
@@ -52,13 +52,13 @@ public:
     bool openBills(const QString &file);
 
     // "Új számlafájl létrehozása" and "Számlafájl megnyitása".
-    void newbtnClick();
-    void openbtnClick();
+    void createNewBillFile();
+    void openChosenBillFile();
     // "Mentés visszaállítása...": the open bill file's copies, newest first,
     // to choose from; the chosen one is put back as kalvinor-cli restore puts
     // it back, keeping the file as it stood as a copy, and the file is opened
     // again. A copy that restoring refuses leaves the file open as it was.
-    void restorebtnClick();
+    void restoreBackup();
 
     // The end of the program: both tables closed, each writing itself back,
     // the bill table first. Stops at the first failure and returns false, so

@@ -7,6 +7,7 @@
 #include "data/FileBackups.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
+#include "editing/ErrorReport.h"
 #include "editing/FlagToggle.h"
 #include "editing/OpeningFigures.h"
 #include "editing/StandingData.h"
@@ -155,7 +156,11 @@ void BillWorkspace::CSVData2AfterDelete(CsvTable &table)
 
 void BillWorkspace::pressNavigator(CsvTable &table, NavButton button)
 {
-    if (!standardAction(table, button))
+    bool done = false;
+    // A failed standard action goes to the general error report, not to
+    // errorlog: the handler that writes the error lines has not started.
+    ErrorReport::guard(m_prompts, [&] { done = standardAction(table, button); });
+    if (!done)
         return;
     if (&table == &m_bills)
         navigator1Click(button);
@@ -285,27 +290,27 @@ void BillWorkspace::postCheckAndReturn()
 
 // ---- flags and chart -------------------------------------------------------
 
-void BillWorkspace::openingClick()
+void BillWorkspace::toggleOpening()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Opening); });
 }
 
-void BillWorkspace::closingClick()
+void BillWorkspace::toggleClosing()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Closing); });
 }
 
-void BillWorkspace::closedClick()
+void BillWorkspace::toggleClosed()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Closed); });
 }
 
-void BillWorkspace::paidClick()
+void BillWorkspace::togglePaid()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::Paid); });
 }
 
-void BillWorkspace::MenuItem1Click()
+void BillWorkspace::toggleBelongsToNext()
 {
     m_errorlog.guard([this] { FlagToggle::run(*this, FlagToggle::Flag::BelongsToNext); });
 }
@@ -316,44 +321,44 @@ void BillWorkspace::refreshchart()
     Q_EMIT m_notifier.chartChanged();
 }
 
-void BillWorkspace::MenuItem2Click()
-{
-    refreshchart();
-}
-
 const QString BillWorkspace::kComputedCount = QStringLiteral("Kiszámolt számlák száma: %1.");
 const QString BillWorkspace::kComputedCountStopped
     = QStringLiteral("Kiszámolt számlák száma: %1; a számítás a(z) %2. számlánál megállt.");
 
-bool BillWorkspace::calculateCurrentClick()
+bool BillWorkspace::calculateCurrent()
 {
-    if (!OpeningFigures::beforeCalculation(*this))
-        return false;
-    return calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+    bool stored = false;
+    m_errorlog.guard([&] {
+        stored = OpeningFigures::beforeCalculation(*this)
+            && calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+    });
+    return stored;
 }
 
-int BillWorkspace::calculateFromHereClick()
+int BillWorkspace::calculateFromHere()
 {
-    if (!OpeningFigures::beforeCalculation(*this))
-        return 0;
     int computed = 0;
-    // The current bill may be a new one, numbered only once it is stored.
-    const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
-    bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
-    int record = stored ? m_bills.lastStoredRecord() : start;
-    if (stored)
-        ++computed;
-    // Each run comes back to the bill it computed, as a click on it would.
-    while (stored && ++record <= m_bills.recordCount()) {
-        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
-            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+    m_errorlog.guard([&] {
+        if (!OpeningFigures::beforeCalculation(*this))
+            return;
+        // The current bill may be a new one, numbered only once it is stored.
+        const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
+        bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+        int record = stored ? m_bills.lastStoredRecord() : start;
         if (stored)
             ++computed;
-    }
-    if (stored || record < 1)
-        m_errorlog.appendMessage(kComputedCount.arg(computed));
-    else
-        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+        // Each run comes back to the bill it computed, as a click on it would.
+        while (stored && ++record <= m_bills.recordCount()) {
+            stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+                && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+            if (stored)
+                ++computed;
+        }
+        if (stored || record < 1)
+            m_errorlog.appendMessage(kComputedCount.arg(computed));
+        else
+            m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+    });
     return computed;
 }
 
@@ -366,7 +371,7 @@ bool BillWorkspace::canAddSupplierColumn() const
     return m_bills.isOpen() && !m_bills.fileName().isEmpty() && m_bills.findField(BillCheck::SupplierPayable) < 0;
 }
 
-bool BillWorkspace::addSupplierColumnClick()
+bool BillWorkspace::addSupplierColumn()
 {
     bool added = false;
     m_errorlog.guard([&] {

@@ -20,6 +20,16 @@
 // bar path, the selected bill, the closed-flag toggle, the standing-data
 // lines and the chart's point lists. The window's handlers call these
 // methods; tests and kalvinor-cli drive them without a screen.
+//
+// Every action a window handler calls, here (the flag toggles included), in
+// BillFileLifecycle and in ManualEntry, guards itself: an error becomes an
+// error line through ErrorLog::guard, or, where no error line takes it (a
+// navigator's standard action, the manual entry dialog's buttons), goes to
+// the error box through ErrorReport::guard. No error leaves an action, so
+// the handlers only call them and add no guard of their own. The building
+// blocks below that are not actions (standardAction, appendRow, the moves)
+// throw to whoever runs them: an action here, or the grid's key handling,
+// which writes the error line itself.
 class BillWorkspace {
 public:
     enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
@@ -96,22 +106,23 @@ public:
     void pressNavigator1(NavButton button) { pressNavigator(m_bills, button); }
     void pressNavigator2(NavButton button) { pressNavigator(m_discounts, button); }
 
-    // The five flag toggles of the bill grid's popup menu.
-    void openingClick();
-    void closingClick();
-    void closedClick();
-    void paidClick();
-    void MenuItem1Click();
+    // The five flag toggles of the bill grid's popup menu: "Kedvezmény
+    // nyitó", "Kedvezmény záró", "Lezárt", "Befizetett", "Következőhöz tartozó".
+    void toggleOpening();
+    void toggleClosing();
+    void toggleClosed();
+    void togglePaid();
+    void toggleBelongsToNext();
 
     // "Aktuális számlát számol": the calculation run on the selected bill,
     // after offering "Nyitó adatok" when the first bill lacks its opening
     // figures. Returns whether the bill was computed and stored.
-    bool calculateCurrentClick();
+    bool calculateCurrent();
     // "Számítások végrehajtása innen az utolsó számláig": the calculation run
     // on the current bill, then on every later one in table order, each
     // stored with the hooks as ever; stops at the first bill not stored. Says
     // how many bills it computed in a message line and returns that number.
-    int calculateFromHereClick();
+    int calculateFromHere();
     static const QString kComputedCount;
     static const QString kComputedCountStopped;
 
@@ -122,13 +133,12 @@ public:
     // stored first, as moving to another bill would store it. With no file
     // open or the column already there nothing happens. Says so in a message
     // line and returns whether the file was written with the column.
-    bool addSupplierColumnClick();
+    bool addSupplierColumn();
     bool canAddSupplierColumn() const;
     static const QString kSupplierColumnAdded;
 
     // Rebuilds both point lists from the whole bill table; never throws.
     void refreshchart();
-    void MenuItem2Click();
 
     // Moves CsvData1 to selectedrec when it names a bill; otherwise leaves
     // the current bill where it is. Throws what the move throws.

@@ -11,7 +11,6 @@
 #include "ui/ReadableColours.h"
 #include "ui/RecordNavigator.h"
 #include "ui/Tmainfrm.h"
-#include "ui/UiGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,8 +115,7 @@ void BillPage::build()
     connect(grid1, &DataGrid::contextMenuAsked, window->szamlamenu,
         [window](const QPoint &at) { window->szamlamenu->popup(at); });
 
-    connect(navigator1, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
-        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator1(button); });
-    });
+    connect(navigator1, &RecordNavigator::pressed, this,
+        [this](RecordNavigator::Button button) { m_workspace.pressNavigator1(button); });
     connect(newplace, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace = on; });
 }

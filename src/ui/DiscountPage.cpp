@@ -5,7 +5,6 @@
 #include "ui/CsvTableModel.h"
 #include "ui/DataGrid.h"
 #include "ui/RecordNavigator.h"
-#include "ui/UiGuard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -45,9 +44,7 @@ void DiscountPage::build()
     grid2->setAccessibleDescription(grid2->objectName());
     inside->place(grid2, QRect(8, 32, 520, 287), Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge);
 
-    connect(navigator2, &RecordNavigator::pressed, this, [this](RecordNavigator::Button button) {
-        // A failing standard action is the general error report's.
-        UiGuard::toErrorBox(m_workspace.prompts(), [&] { m_workspace.pressNavigator2(button); });
-    });
+    connect(navigator2, &RecordNavigator::pressed, this,
+        [this](RecordNavigator::Button button) { m_workspace.pressNavigator2(button); });
     connect(newplace1, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace1 = on; });
 }

@@ -1,5 +1,6 @@
 #include "ui/Tmainfrm.h"
 
+#include "editing/ManualEntry.h"
 #include "ui/AnchoredPanel.h"
 #include "ui/BillPage.h"
 #include "ui/ChartPage.h"
@@ -356,22 +357,22 @@ void Tmainfrm::keepOnScreen()
         move(wanted.topLeft());
 }
 
-// The lifecycle's handlers and the workspace's flag toggles carry their own
-// error guard, so the slots below that call them add none.
+// The workspace's actions carry their own error guard (see BillWorkspace.h),
+// so the slots below only call them.
 
 void Tmainfrm::FormShow()
 {
-    m_lifecycle.FormShow(m_commandLineBillFile);
+    m_lifecycle.startUp(m_commandLineBillFile);
 }
 
 void Tmainfrm::newbtnClick()
 {
-    m_lifecycle.newbtnClick();
+    m_lifecycle.createNewBillFile();
 }
 
 void Tmainfrm::openbtnClick()
 {
-    m_lifecycle.openbtnClick();
+    m_lifecycle.openChosenBillFile();
 }
 
 void Tmainfrm::closebtnClick()
@@ -390,6 +391,8 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+// The update check and the feedback mail are no workspace actions: their
+// listeners in the shell may throw, so these two slots guard the signal.
 void Tmainfrm::closebtn1Click()
 {
     UiGuard::toErrorLog(m_workspace.errorlog(), [this] { Q_EMIT updateCheckRequested(); });
@@ -404,63 +407,62 @@ void Tmainfrm::closebtn2Click()
 
 void Tmainfrm::calculateoneClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateCurrentClick(); });
+    m_workspace.calculateCurrent();
 }
 
 void Tmainfrm::calculatefromhereClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { m_workspace.calculateFromHereClick(); });
+    m_workspace.calculateFromHere();
 }
 
 void Tmainfrm::openingClick()
 {
-    m_workspace.openingClick();
+    m_workspace.toggleOpening();
 }
 
 void Tmainfrm::closingClick()
 {
-    m_workspace.closingClick();
+    m_workspace.toggleClosing();
 }
 
 void Tmainfrm::closedClick()
 {
-    m_workspace.closedClick();
+    m_workspace.toggleClosed();
 }
 
 void Tmainfrm::paidClick()
 {
-    m_workspace.paidClick();
+    m_workspace.togglePaid();
 }
 
 void Tmainfrm::MenuItem1Click()
 {
-    m_workspace.MenuItem1Click();
+    m_workspace.toggleBelongsToNext();
 }
 
 void Tmainfrm::MenuItem2Click()
 {
-    m_workspace.MenuItem2Click();
+    m_workspace.refreshchart();
 }
 
 void Tmainfrm::manualentryClick()
 {
-    UiGuard::toErrorLog(m_workspace.errorlog(), [this] { openManualEntry(); });
+    openManualEntry();
 }
 
 void Tmainfrm::addsupplierClick()
 {
-    m_workspace.addSupplierColumnClick();
+    m_workspace.addSupplierColumn();
 }
 
 void Tmainfrm::restoreClick()
 {
-    m_lifecycle.restorebtnClick();
+    m_lifecycle.restoreBackup();
 }
 
 void Tmainfrm::openManualEntry()
 {
-    m_workspace.CsvData1().edit();
-    if (m_manualDialog)
+    if (ManualEntry::beginEditing(m_workspace) && m_manualDialog)
         m_manualDialog->exec();
 }
 

@@ -46,29 +46,30 @@ public:
     static QIcon buttonIcon(const QString &name);
     static QToolButton *flatButton(const QString &name, const QString &caption, const QIcon &icon, QWidget *parent);
 
-    // Controls, named as their objectNames.
+    // Controls, named as their objectNames, each with what it shows.
     QWidget *toppanel;
-    QToolButton *newbtn;
-    QToolButton *openbtn;
-    QToolButton *closebtn2;
-    QToolButton *closebtn1;
-    QToolButton *closebtn;
+    QToolButton *newbtn; // "Új számlafájl létrehozása"
+    QToolButton *openbtn; // "Számlafájl megnyitása"
+    QToolButton *closebtn2; // "Visszajelzés küldése"
+    QToolButton *closebtn1; // "Frissítések keresése"
+    QToolButton *closebtn; // "Kilépés"
     QTabWidget *PageControl1;
-    QWidget *tab0;
+    QWidget *tab0; // "A programról..."
     // The tabs behind the first build themselves when first shown; a
     // control on one is found with part().
-    TabPage *tab2;
-    TabPage *tab1;
-    TabPage *TabSheet1;
-    TabPage *TabSheet2;
-    TabPage *TabSheet3;
-    QLabel *Label1;
-    QLabel *version;
-    QPlainTextEdit *description;
+    TabPage *tab2; // "Alapbeállítások"
+    TabPage *tab1; // "Számlák"
+    TabPage *TabSheet1; // "Segédletek"
+    TabPage *TabSheet2; // "Grafikon"
+    TabPage *TabSheet3; // "Összesítő"
+    QLabel *Label1; // "Dorlomat kalkulátor részszámlás ügyfeleknek"
+    QLabel *version; // the program's version, e.g. "1.0.0.0"
+    QPlainTextEdit *description; // the usage guide, from "Használati leírás"
     QSplitter *Splitter1;
-    QPlainTextEdit *errorlog;
+    QPlainTextEdit *errorlog; // the message list, read out as "Üzenetek"
     QStatusBar *StatusBar1;
-    QLabel *statusPanel;
+    QLabel *statusPanel; // the open bill file's full path
+    // The bill grid's popup; its items' captions stand beside their handlers.
     QMenu *szamlamenu;
     QMenu *errormenu;
 
@@ -86,18 +87,20 @@ public Q_SLOTS:
     void closebtnClick();
     void closebtn1Click();
     void closebtn2Click();
+    // "Számítások végrehajtása az aktuális számlánál", and the bill tab's
+    // button "Aktuális számlát számol".
     void calculateoneClick();
-    void calculatefromhereClick();
-    void openingClick();
-    void closingClick();
-    void closedClick();
-    void paidClick();
-    void MenuItem1Click();
-    void MenuItem2Click();
-    void manualentryClick();
-    void addsupplierClick();
-    void restoreClick();
-    void MenuItem9Click();
+    void calculatefromhereClick(); // "Számítások végrehajtása innen az utolsó számláig"
+    void openingClick(); // "Kedvezményes nyitó számla igen/nem"
+    void closingClick(); // "Kedvezményes záró számla igen/nem"
+    void closedClick(); // "Számla lezárása/feloldása"
+    void paidClick(); // "Számla befizetve/befizetendő"
+    void MenuItem1Click(); // "Következő számla is hozzátartozik igen/nem"
+    void MenuItem2Click(); // "Grafikon frissítése"
+    void manualentryClick(); // "Manuális adatbevitel"
+    void addsupplierClick(); // "Szolgáltató szerinti összeg oszlop hozzáadása"
+    void restoreClick(); // "Mentés visszaállítása..."
+    void MenuItem9Click(); // "Lista törlése"
     void grid1CellClick();
     void grid1DblClick();
     void grid1KeyDown();

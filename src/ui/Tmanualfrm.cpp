@@ -266,28 +266,31 @@ void Tmanualfrm::showSupplierRow()
 void Tmanualfrm::runButton(void (*handler)(BillWorkspace &, const std::function<void()> &))
 {
     bool closeAsked = false;
-    UiGuard::toErrorBox(m_workspace.prompts(), [&] { handler(m_workspace, [&closeAsked] { closeAsked = true; }); });
+    handler(m_workspace, [&closeAsked] { closeAsked = true; });
     if (closeAsked)
         close();
 }
 
 void Tmanualfrm::SpeedButton1Click()
 {
-    runButton(&ManualEntry::SpeedButton1Click);
+    runButton(&ManualEntry::acceptEdits);
 }
 
 void Tmanualfrm::SpeedButton2Click()
 {
-    runButton(&ManualEntry::SpeedButton2Click);
+    runButton(&ManualEntry::cancelEdits);
+}
+
+void Tmanualfrm::FormCloseQuery(bool &canClose)
+{
+    ManualEntry::cancelOnClose(m_workspace, canClose);
 }
 
 void Tmanualfrm::done(int result)
 {
     // Every way out (OK, "Mégse", the close box, Escape) ends here.
-    UiGuard::toErrorBox(m_workspace.prompts(), [this] {
-        bool canClose = true;
-        ManualEntry::FormCloseQuery(m_workspace, canClose);
-    });
+    bool canClose = true;
+    FormCloseQuery(canClose);
     QDialog::done(result);
 }
 

@@ -29,6 +29,10 @@ public Q_SLOTS:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
+public:
+    // Asked on every way out; the answer stays yes.
+    void FormCloseQuery(bool &canClose);
+
 private:
     void centre();
     void fitTexts();

@@ -1,8 +1,7 @@
 #include "ui/UiGuard.h"
 
-#include "data/AppError.h"
 #include "data/ErrorLog.h"
-#include "editing/UserPrompts.h"
+#include "editing/ErrorReport.h"
 
 #include <QDebug>
 #include <QString>
@@ -11,15 +10,7 @@ namespace UiGuard {
 
 QString currentErrorText()
 {
-    try {
-        throw;
-    } catch (const AppError &error) {
-        return error.text();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return ErrorReport::currentText();
 }
 
 bool toErrorLog(ErrorLog &errorlog, const std::function<void()> &body)
@@ -29,18 +20,7 @@ bool toErrorLog(ErrorLog &errorlog, const std::function<void()> &body)
 
 bool toErrorBox(UserPrompts &prompts, const std::function<void()> &body)
 {
-    try {
-        body();
-        return true;
-    } catch (...) {
-        const QString text = currentErrorText();
-        try {
-            prompts.showError(text);
-        } catch (...) {
-            qWarning().noquote() << "An error box could not be shown:" << text;
-        }
-        return false;
-    }
+    return ErrorReport::guard(prompts, body);
 }
 
 bool quietly(const std::function<void()> &body, std::source_location caller) noexcept

@@ -9,7 +9,8 @@ class QString;
 
 // Qt treats an exception that leaves a slot, an event handler or a model
 // method as undefined behaviour, so every entry point of the window runs its
-// body under one guard: one of these, or a handler's own ErrorLog::guard.
+// body under one guard: one of these, or, for a handler that only calls a
+// workspace action, the action's own (see BillWorkspace.h).
 namespace UiGuard {
 
 // A handler's own error guard: any error becomes one line in errorlog.

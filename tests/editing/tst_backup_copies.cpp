@@ -150,7 +150,7 @@ private Q_SLOTS:
             QVERIFY(lifecycle.openBills(billFile()));
             QCOMPARE(workspace.CsvData1().recordCount(), 6);
 
-            lifecycle.restorebtnClick();
+            lifecycle.restoreBackup();
 
             QCOMPARE(prompts.lists.size(), 1);
             QCOMPARE(prompts.lists.first().size(), 4);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         BillWorkspace workspace(LocaleForms::hungarian(), prompts);
         BillFileLifecycle lifecycle(workspace, m_dir.path() + u'/');
         QVERIFY(lifecycle.openBills(billFile()));
-        lifecycle.restorebtnClick();
+        lifecycle.restoreBackup();
         QCOMPARE(prompts.lists.size(), 0);
         QCOMPARE(prompts.messages, QStringList{BillFileLifecycle::kNoCopies});
         QVERIFY(workspace.CsvData1().isOpen());

@@ -59,8 +59,9 @@ private Q_SLOTS:
                                                          << "Not UTF-8 text: byte 0xf5 on line 2" << false;
             QTest::newRow(qPrintable(tag + "NUL bytes"))
                 << which << head + date + QByteArray(",\0\0,2\r\n", 7) << loaded << true;
-            QTest::newRow(qPrintable(tag + "40 cells")) << which << head + QByteArray(39, ',') + "\r\n"
-                                                        << "ListIndexError - List index (" << false;
+            QTest::newRow(qPrintable(tag + "a cell more than a bill has"))
+                << which << head + QByteArray(BillFields::headerNames().size(), ',') + "\r\n"
+                << "ListIndexError - List index (" << false;
             QTest::newRow(qPrintable(tag + "unterminated quote")) << which << head + date + ",\"1,2,3\r\n4,5\r\n"
                                                                   << loaded << true;
             QTest::newRow(qPrintable(tag + "a 5 MB line"))
@@ -102,7 +103,7 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             BillWorkspace workspace(LocaleForms::hungarian(), prompts);
             BillFileLifecycle lifecycle(workspace, program);
-            lifecycle.FormShow();
+            lifecycle.startUp();
             const QStringList lines = workspace.errorlog().lines();
             if (line.isEmpty()) {
                 QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
@@ -160,7 +161,7 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             BillWorkspace workspace(LocaleForms::hungarian(), prompts);
             BillFileLifecycle lifecycle(workspace, dir.path() + u'/');
-            lifecycle.FormShow();
+            lifecycle.startUp();
             QVERIFY(!workspace.errorlog().lines().isEmpty());
             QVERIFY2(workspace.errorlog().lines().first().contains(
                          QStringLiteral("FileOpenError - Unable to open file \"%1\"").arg(path)),

@@ -327,7 +327,7 @@ void TestBillSaving::addSupplierColumn()
         f.set(F::Megjegyzes, remark);
     QVERIFY(f.workspace.canAddSupplierColumn());
 
-    QVERIFY(f.workspace.addSupplierColumnClick());
+    QVERIFY(f.workspace.addSupplierColumn());
 
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);
     QCOMPARE(f.bills().recordCount(), bills);
@@ -338,7 +338,7 @@ void TestBillSaving::addSupplierColumn()
         qPrintable(f.lines().first()));
     QVERIFY(!f.workspace.canAddSupplierColumn());
 
-    // The file: the 39 fields as before, the new one last and empty.
+    // The file: the bill's fields as before, the new one last and empty.
     const QStringList header = F::headerNames() << supplier;
     CsvTable written(QStringLiteral("written"), LocaleForms::hungarian());
     written.setFileName(f.billFile());
@@ -369,7 +369,7 @@ void TestBillSaving::addSupplierColumnOnlyOnce()
     const QString supplier = QStringLiteral("Szolgáltató szerint fizetendő");
     WorkspaceFixture f;
     QVERIFY(!f.workspace.canAddSupplierColumn());
-    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QVERIFY(!f.workspace.addSupplierColumn());
     QCOMPARE(f.lines(), QStringList());
 
     Bill bill = WorkspaceFixture::monthBill(1);
@@ -379,9 +379,9 @@ void TestBillSaving::addSupplierColumnOnlyOnce()
     f.bills().setFileName(f.billFile());
     f.bills().open();
     QVERIFY(!f.workspace.canAddSupplierColumn());
-    QVERIFY(!f.workspace.addSupplierColumnClick());
+    QVERIFY(!f.workspace.addSupplierColumn());
     QCOMPARE(f.lines(), QStringList());
-    QCOMPARE(f.bills().fieldCount(), 40);
+    QCOMPARE(f.bills().fieldCount(), int(F::headerNames().size()) + 1);
     f.bills().close();
     QCOMPARE(TestSupport::readFile(f.billFile()), content);
 }

@@ -83,7 +83,7 @@ private Q_SLOTS:
         f.bills().setRecordNumber(from);
         const int linesBefore = f.lines().size();
 
-        QCOMPARE(f.workspace.calculateFromHereClick(), computed);
+        QCOMPARE(f.workspace.calculateFromHere(), computed);
 
         QCOMPARE(ReferenceRun::storedRows(f.bills()), expected);
         QCOMPARE(ReferenceRun::storedRows(f.billFile()), expected);

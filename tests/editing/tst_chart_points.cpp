@@ -133,7 +133,7 @@ void TestChartPoints::rebuild()
     }
 
     // A second rebuild starts afresh instead of adding to what is there.
-    f.workspace.MenuItem2Click();
+    f.workspace.refreshchart();
     QCOMPARE(bars(f.workspace.ListChartSource1), expectedBars);
     QCOMPARE(linePoints(f.workspace.ListChartSource2), expectedLine);
 }
@@ -145,7 +145,7 @@ void TestChartPoints::closedTable()
     QCOMPARE(f.workspace.ListChartSource1.size(), 1);
     f.bills().close();
 
-    f.workspace.MenuItem2Click();
+    f.workspace.refreshchart();
 
     QCOMPARE(f.lines().size(), 1);
     QVERIFY2(f.lines().first().endsWith(
@@ -176,7 +176,7 @@ void TestChartPoints::pendingEditIsStoredFirst()
     if (changed)
         f.set(F::Fizetendo, QStringLiteral("150"));
 
-    f.workspace.MenuItem2Click();
+    f.workspace.refreshchart();
 
     QCOMPARE(f.lines(), QStringList());
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);

@@ -20,19 +20,19 @@ void click(BillWorkspace &workspace, int handler)
 {
     switch (handler) {
     case Opening:
-        workspace.openingClick();
+        workspace.toggleOpening();
         break;
     case Closing:
-        workspace.closingClick();
+        workspace.toggleClosing();
         break;
     case Closed:
-        workspace.closedClick();
+        workspace.toggleClosed();
         break;
     case Paid:
-        workspace.paidClick();
+        workspace.togglePaid();
         break;
     case BelongsToNext:
-        workspace.MenuItem1Click();
+        workspace.toggleBelongsToNext();
         break;
     }
 }
@@ -222,7 +222,7 @@ void TestFlagToggle::failedCloseLowersTheToggle()
     QVERIFY(WorkspaceFixture::block(f.billFile()));
     f.bills().setRecordNumber(1);
 
-    f.workspace.closedClick();
+    f.workspace.toggleClosed();
 
     // The hook reports the write; the commit then finds the change unwritten.
     QCOMPARE(f.lines().size(), 2);
@@ -255,7 +255,7 @@ void TestFlagToggle::toggleOnANewBill()
         f.set(field, QStringLiteral("0"));
     f.set(F::KezdoDatum, QStringLiteral("2023. 12. 01."));
 
-    f.workspace.paidClick();
+    f.workspace.togglePaid();
 
     // The new bill has no number before its store; afterwards it has one
     // and stays in front of the user, with what was typed stored along.

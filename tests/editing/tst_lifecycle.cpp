@@ -5,6 +5,7 @@
 #include "BillFiles.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "data/FileGuard.h"
 #include "data/SafeFile.h"
@@ -67,7 +68,7 @@ struct Program {
         CsvTable &table = workspace.CSVData2();
         QStringList years;
         for (int r = 0; r < table.recordCount(); ++r)
-            years << table.storedText(r, 0);
+            years << table.storedText(r, table.findField(DiscountFields::KedvezmenyEve));
         return years;
     }
 };
@@ -87,7 +88,7 @@ private Q_SLOTS:
     void firstStartInAnEmptyFolder()
     {
         Program p;
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         QCOMPARE(p.lines(), QStringList());
         QCOMPARE(p.workspace.statusBarPath(), QString());
         QVERIFY(!p.workspace.CsvData1().isOpen());
@@ -128,7 +129,7 @@ private Q_SLOTS:
         if (defaultExists)
             QVERIFY(writeFile(p.defaultBills(), bills(3)));
 
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         QCOMPARE(p.lines(), QStringList());
         QVERIFY(p.workspace.CSVData2().isOpen());
         const QString expected = opened.isEmpty() ? QString() : p.file(opened);
@@ -167,7 +168,7 @@ private Q_SLOTS:
         Program p;
         QVERIFY(writeFile(p.discounts(), discounts));
         QVERIFY(writeFile(p.defaultBills(), billFile));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         QCOMPARE(p.lines(), lines);
         QVERIFY(!p.workspace.CsvData1().isOpen());
         QCOMPARE(p.workspace.statusBarPath(), QString());
@@ -180,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(p.discounts(), kDiscounts));
         QVERIFY(writeFile(p.defaultBills(), bills(1)));
         QVERIFY(block(p.settings()));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         QCOMPARE(p.lines().size(), 2);
         QVERIFY(p.lines().at(0).contains(QStringLiteral("FileOpenError - Unable to open file")));
         QVERIFY(p.workspace.CSVData2().isOpen());
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(p.defaultBills(), bills(3)));
         const QString named = p.file(QStringLiteral("named.csv"));
         QVERIFY(writeFile(named, bills(1)));
-        p.lifecycle.FormShow(named);
+        p.lifecycle.startUp(named);
         QCOMPARE(p.lines(), QStringList());
         QCOMPARE(p.workspace.statusBarPath(), named);
         QCOMPARE(p.lastDb(), named);
@@ -242,7 +243,7 @@ private Q_SLOTS:
 
         p.prompts.saveFileNames = {p.file(chosen)};
         p.prompts.yesNoAnswers = {answer};
-        p.lifecycle.newbtnClick();
+        p.lifecycle.createNewBillFile();
 
         QCOMPARE(p.prompts.fileDialogFolders, QStringList{p.file(QStringLiteral("szamlak/gaz"))});
         QCOMPARE(p.prompts.questions,
@@ -286,7 +287,7 @@ private Q_SLOTS:
             other = FileGuard::lock(target);
         p.prompts.saveFileNames = {target};
         p.prompts.yesNoAnswers = {true};
-        p.lifecycle.newbtnClick();
+        p.lifecycle.createNewBillFile();
         if (lockedElsewhere) {
             QCOMPARE(p.lines().size(), 1);
             QVERIFY2(p.lines().first().contains(
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(previous, bills(2)));
         QVERIFY(p.lifecycle.openBills(previous));
         p.prompts.saveFileNames = {p.file(QStringLiteral("nincs/ilyen/mappa/uj"))};
-        p.lifecycle.newbtnClick();
+        p.lifecycle.createNewBillFile();
         QCOMPARE(p.lines().size(), 1);
         QVERIFY(p.lines().first().contains(QStringLiteral("FileCreateError")));
         QCOMPARE(p.workspace.CsvData1().fileName(), previous);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(first, "mas,tartalom\r\n"));
 
         p.prompts.openFileNames = {second};
-        p.lifecycle.openbtnClick();
+        p.lifecycle.openChosenBillFile();
         QCOMPARE(p.lines(), QStringList());
         QCOMPARE(readFile(first), QByteArray("mas,tartalom\r\n"));
         QCOMPARE(p.workspace.statusBarPath(), second);
@@ -340,7 +341,7 @@ private Q_SLOTS:
 
         // A file that does not exist: nothing open, the remembered file kept.
         p.prompts.openFileNames = {p.file(QStringLiteral("nincs.csv"))};
-        p.lifecycle.openbtnClick();
+        p.lifecycle.openChosenBillFile();
         QCOMPARE(p.lines().size(), 1);
         QVERIFY(p.lines().first().contains(QStringLiteral("FileOpenError")));
         QVERIFY(!p.workspace.CsvData1().isOpen());
@@ -348,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(p.lastDb(), second);
 
         // Cancelling the dialog does nothing.
-        p.lifecycle.openbtnClick();
+        p.lifecycle.openChosenBillFile();
         QCOMPARE(p.lines().size(), 1);
     }
 
@@ -357,7 +358,7 @@ private Q_SLOTS:
         Program p;
         QVERIFY(writeFile(p.discounts(), kDiscounts));
         QVERIFY(writeFile(p.defaultBills(), bills(2)));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         CsvTable &discounts = p.workspace.CSVData2();
 
         // The bill file cannot be written and a deleted bill is not in it
@@ -399,7 +400,7 @@ private Q_SLOTS:
 
         Program p;
         QVERIFY(writeFile(p.discounts(), kDiscounts));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         CsvTable &discounts = p.workspace.CSVData2();
         p.workspace.newplace1 = newplace1;
         discounts.setRecordNumber(2);
@@ -424,7 +425,7 @@ private Q_SLOTS:
         Program p;
         QVERIFY(writeFile(p.discounts(), kDiscounts));
         QVERIFY(writeFile(p.defaultBills(), bills(1)));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         CsvTable &discounts = p.workspace.CSVData2();
         const QByteArray theirs = kDiscounts + "2031,2031. 08. 01.,2032. 07. 31.,1000,\r\n";
         SafeFile::write(p.discounts(), theirs);
@@ -471,7 +472,7 @@ private Q_SLOTS:
     {
         Program p;
         QVERIFY(writeFile(p.discounts(), kDiscounts));
-        p.lifecycle.FormShow();
+        p.lifecycle.startUp();
         CsvTable &discounts = p.workspace.CSVData2();
 
         discounts.setRecordNumber(3);
@@ -498,7 +499,7 @@ private Q_SLOTS:
         discounts.post();
         QCOMPARE(p.lines().size(), 1);
         QVERIFY(p.lines().first().contains(QStringLiteral("FileCreateError")));
-        QCOMPARE(discounts.storedText(0, 3), QStringLiteral("1"));
+        QCOMPARE(discounts.storedText(0, discounts.findField(DiscountFields::Mennyiseg)), QStringLiteral("1"));
         QVERIFY(QDir(p.discounts()).removeRecursively());
     }
 };

@@ -16,8 +16,8 @@ struct EntryFixture : WorkspaceFixture {
     int closeRequests = 0;
     ManualEntry::CloseRequest askToClose = [this] { ++closeRequests; };
 
-    void ok() { ManualEntry::SpeedButton1Click(workspace, askToClose); }
-    void cancel() { ManualEntry::SpeedButton2Click(workspace, askToClose); }
+    void ok() { ManualEntry::acceptEdits(workspace, askToClose); }
+    void cancel() { ManualEntry::cancelEdits(workspace, askToClose); }
     QByteArray file() const { return TestSupport::readFile(billFile()); }
 };
 
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void cancelAndCloseQueryDiscard();
     void emptyBillFile_data();
     void emptyBillFile();
-    void okErrorsReachTheCaller();
+    void okErrorsReachTheErrorBox();
 };
 
 void TestManualEntry::okOnAnOpenBill_data()
@@ -145,7 +145,7 @@ void TestManualEntry::cancelAndCloseQueryDiscard()
 
     if (byCloseQuery) {
         bool canClose = false;
-        ManualEntry::FormCloseQuery(f.workspace, canClose);
+        ManualEntry::cancelOnClose(f.workspace, canClose);
         QVERIFY(canClose);
     } else {
         f.cancel();
@@ -162,7 +162,7 @@ void TestManualEntry::cancelAndCloseQueryDiscard()
     f.set(F::Fizetendo, QStringLiteral("55"));
     f.ok();
     bool canClose = false;
-    ManualEntry::FormCloseQuery(f.workspace, canClose);
+    ManualEntry::cancelOnClose(f.workspace, canClose);
     QVERIFY(canClose);
     QCOMPARE(f.stored(2, F::Fizetendo), QStringLiteral("55"));
 }
@@ -199,11 +199,11 @@ void TestManualEntry::emptyBillFile()
         QVERIFY(f.lines().first().endsWith(QStringLiteral(" - \"\" is an invalid float")));
 }
 
-void TestManualEntry::okErrorsReachTheCaller()
+void TestManualEntry::okErrorsReachTheErrorBox()
 {
     // The bill file cannot be written: the after-store hook reports it in
-    // errorlog, and the commit that follows fails for the caller before the
-    // dialog is asked to close.
+    // errorlog, and the commit that follows fails into the general error
+    // report before the dialog is asked to close.
     EntryFixture f;
     QVERIFY(f.open({f.monthBill(1)}));
     f.workspace.selectedrec = 1;
@@ -211,12 +211,9 @@ void TestManualEntry::okErrorsReachTheCaller()
     f.set(F::Fizetendo, QStringLiteral("4321"));
     QVERIFY(WorkspaceFixture::block(f.billFile()));
 
-    try {
-        f.ok();
-        QFAIL("OK did not fail");
-    } catch (const AppError &error) {
-        QCOMPARE(error.kind(), AppError::Kind::Update);
-    }
+    f.ok();
+    QCOMPARE(f.prompts.errors.size(), 1);
+    QVERIFY(f.prompts.errors.first().contains(QStringLiteral("could not be applied")));
 
     QCOMPARE(f.closeRequests, 0);
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);

@@ -151,7 +151,9 @@ void TestNavigator::refreshRefusesUnwrittenChanges()
 
     // The standard action fails before the handler runs, so the error goes
     // to the general error report and the change stays in the table.
-    QVERIFY_THROWS_EXCEPTION(AppError, f.workspace.pressNavigator1(NavButton::Refresh));
+    f.workspace.pressNavigator1(NavButton::Refresh);
+    QCOMPARE(f.prompts.errors.size(), 1);
+    QVERIFY(f.prompts.errors.first().contains(QStringLiteral("Unable to create file")));
     QCOMPARE(f.lines().size(), 1);
     QCOMPARE(f.stored(1, F::Megjegyzes), QStringLiteral("nincs kiírva"));
     QVERIFY(WorkspaceFixture::unblock(f.billFile()));

@@ -109,7 +109,7 @@ void TestOpeningFigures::whenOffered()
     if (insert)
         f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
     else
-        f.workspace.calculateFromHereClick();
+        f.workspace.calculateFromHere();
 
     QCOMPARE(f.prompts.openingOffers.size(), offered ? 1 : 0);
     if (offered) {
@@ -185,7 +185,7 @@ void TestOpeningFigures::cancelChangesNothing()
     if (insert)
         f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
     else
-        QCOMPARE(f.workspace.calculateFromHereClick(), 0);
+        QCOMPARE(f.workspace.calculateFromHere(), 0);
 
     QCOMPARE(f.prompts.openingOffers.size(), 1);
     QCOMPARE(f.figures(), QStringList({QString(), QString(), QString()}));

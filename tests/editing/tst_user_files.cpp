@@ -53,7 +53,7 @@ struct Installed {
         workspace = std::make_unique<BillWorkspace>(forms, prompts);
         pinClock(workspace->errorlog());
         lifecycle = std::make_unique<BillFileLifecycle>(*workspace, dir.filePath(QStringLiteral("usr/bin")));
-        lifecycle->FormShow();
+        lifecycle->startUp();
     }
     const QStringList &lines() const { return workspace->errorlog().lines(); }
 };
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const QString bills = program.dir.filePath(QStringLiteral("szamla.csv"));
         program.prompts.saveFileNames << bills;
         program.start();
-        program.lifecycle->newbtnClick();
+        program.lifecycle->createNewBillFile();
         // New bill files are proposed in the documents folder, here the home.
         QCOMPARE(program.prompts.fileDialogFolders, QStringList{program.home()});
         QCOMPARE(
@@ -176,7 +176,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         BillWorkspace workspace(LocaleForms::hungarian(), prompts);
         BillFileLifecycle lifecycle(workspace, folder);
-        lifecycle.FormShow();
+        lifecycle.startUp();
         QCOMPARE(workspace.CSVData2().fileName(), folder + QStringLiteral("/kedvezmeny/gaz.csv"));
         QVERIFY(lifecycle.exit());
         QCOMPARE(readFile(folder + QStringLiteral("/kedvezmeny/gaz.csv")), discounts);

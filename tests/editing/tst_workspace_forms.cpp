@@ -45,7 +45,7 @@ struct Program {
             bills << WorkspaceFixture::monthBill(month);
         bills[2][F::ArkategoriaII] = QStringLiteral("5,5");
         return writeFile(discounts(), kHungarianDiscounts) && writeFile(fixture.billFile(), BillFiles::content(bills))
-            && writeFile(englishFile(), kEnglishBills) && (lifecycle.FormShow(fixture.billFile()), true);
+            && writeFile(englishFile(), kEnglishBills) && (lifecycle.startUp(fixture.billFile()), true);
     }
 
     // errorlog without the timestamps, which are in the user's forms.
@@ -164,7 +164,7 @@ private Q_SLOTS:
             QCOMPARE(p.lines().size(), lineCount);
 
         p.fixture.prompts.saveFileNames << p.fixture.dir.filePath(QStringLiteral("uj"));
-        p.lifecycle.newbtnClick();
+        p.lifecycle.createNewBillFile();
         QCOMPARE(p.workspace().CsvData1().fileName(), p.fixture.dir.filePath(QStringLiteral("uj.csv")));
         const QString expected = value == QStringLiteral("hu_HU") || value == QStringLiteral("de_DE") ? "," : ".";
         QCOMPARE(p.workspace().CsvData1().forms().decimalSeparator(), expected.at(0));

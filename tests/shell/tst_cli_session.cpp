@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(session.openBills(file));
 
         // A message box's text is printed; the delete question gets Cancel.
-        workspace.openingClick();
+        workspace.toggleOpening();
         workspace.pressNavigator1(BillWorkspace::NavButton::Delete);
 
         m_outStream.flush();

@@ -6,6 +6,7 @@
 // looking, so a cell the grid cannot name ends the program.
 
 #include "BillFiles.h"
+#include "GridColumnOf.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "data/BillFields.h"
@@ -126,8 +127,9 @@ private Q_SLOTS:
         QVERIFY(iface && iface->tableInterface());
         QAccessibleTableInterface *cells = iface->tableInterface();
 
+        const int start = gridColumnOf(model, F::KezdoDatum);
         auto click = [&](int row) {
-            const QRect cell = grid.visualRect(model.index(row, 0));
+            const QRect cell = grid.visualRect(model.index(row, start));
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             QCoreApplication::processEvents();
         };
@@ -158,12 +160,12 @@ private Q_SLOTS:
         // And the grid as it is now: every cell where it stands, with its text.
         QCOMPARE(cells->rowCount(), 5);
         for (int r = 0; r < cells->rowCount(); ++r) {
-            QAccessibleInterface *cell = cells->cellAt(r, 0);
+            QAccessibleInterface *cell = cells->cellAt(r, start);
             QVERIFY(cell && cell->isValid());
             QCOMPARE(cell->tableCellInterface()->rowIndex(), r);
-            QCOMPARE(cell->text(QAccessible::Name), model.index(r, 0).data().toString());
+            QCOMPARE(cell->text(QAccessible::Name), model.index(r, start).data().toString());
         }
-        QVERIFY(cells->cellAt(expectedCurrent, 0)->tableCellInterface()->isSelected());
+        QVERIFY(cells->cellAt(expectedCurrent, start)->tableCellInterface()->isSelected());
         QCOMPARE(log.lines(), QStringList());
     }
 };

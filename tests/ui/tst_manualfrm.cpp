@@ -115,6 +115,10 @@ private Q_SLOTS:
     void initTestCase_data();
     void layout_data();
     void layout();
+    void nothingOverlaps_data();
+    void nothingOverlaps();
+    void tabOrder_data();
+    void tabOrder();
     void window();
     void textsGetTheRoomTheyNeed_data();
     void textsGetTheRoomTheyNeed();
@@ -151,20 +155,19 @@ void TestManualfrm::initTestCase_data()
     QTest::newRow("en_US") << QStringLiteral("en");
 }
 
-void TestManualfrm::layout_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QPoint>("labelAt");
-    QTest::addColumn<QRect>("box");
+namespace {
 
-    struct Row {
-        const char *name;
-        const char *caption;
-        QString field;
-    };
-    const QList<Row> left = {
+struct Row {
+    const char *name;
+    const char *caption;
+    QString field;
+};
+
+// The rows as the user meets them: the left column from the top, then the
+// right one, then the remark; Tab goes through them in this order.
+const QList<Row> &rows()
+{
+    static const QList<Row> all = {
         {"DBDateTimePicker1", "Kezdő dátum", F::KezdoDatum},
         {"DBDateTimePicker2", "Záró dátum", F::ZaroDatum},
         {"DBEdit1", "Átalány mennyiség", F::AtalanyMennyiseg},
@@ -184,8 +187,6 @@ void TestManualfrm::layout_data()
         {"DBEdit15", "I. árkategória", F::ArkategoriaI},
         {"DBEdit16", "I. árkategória korrigált", F::ArkategoriaIKorrigalt},
         {"DBEdit17", "II. árkategória", F::ArkategoriaII},
-    };
-    const QList<Row> right = {
         {"DBEdit18", "Sztornó és elszámoló", F::SztornoEsElszamolo},
         {"DBEdit19", "Számla", F::Szamla},
         {"DBEdit20", "Fizetendő", F::Fizetendo},
@@ -204,53 +205,74 @@ void TestManualfrm::layout_data()
         {"DBEdit35", "Következőhöz tartozó", F::KovetkezohozTartozo},
         {"DBEdit33", "Átalány korrekciós tényező", F::AtalanyKorrekciosTenyezo},
         {"DBEdit34", "Átalány fűtőérték", F::AtalanyFutoertek},
+        {"DBMemo1", "Megjegyzés", F::Megjegyzes},
     };
-    auto column = [](const QList<Row> &rows, int top, int labelLeft, int boxLeft) {
-        for (const Row &row : rows) {
-            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.caption) << row.field
-                                    << QPoint(labelLeft, top) << QRect(boxLeft, top, 80, 23);
-            top += 28;
-        }
-    };
-    column(left, 8, 9, 152);
-    column(right, 36, 271, 462);
-    QTest::newRow("DBMemo1") << QStringLiteral("DBMemo1") << F::Megjegyzes << F::Megjegyzes << QPoint(8, 544)
-                             << QRect(153, 544, 390, 49);
+    return all;
 }
 
+QLabel *labelOf(const Tmanualfrm &dialog, const QWidget *control)
+{
+    for (QLabel *candidate : dialog.findChildren<QLabel *>()) {
+        if (candidate->buddy() == control)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The control a focus widget belongs to: a picker's inner box is the picker.
+QString controlName(QWidget *focus)
+{
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        if (widget->objectName().startsWith(QStringLiteral("DB")))
+            return widget->objectName();
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestManualfrm::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+
+    for (const Row &row : rows())
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.caption) << row.field;
+}
+
+// Each control says what it is, its label shows its whole caption on the
+// control's row, left of it, and it shows its field of the bill.
 void TestManualfrm::layout()
 {
     QFETCH_GLOBAL(QString, locale);
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, field);
-    QFETCH(QPoint, labelAt);
-    QFETCH(QRect, box);
 
-    // The design's places, in a font as narrow as the design's.
-    const FontScope narrow(8);
     DialogFixture f(locale);
-    QCOMPARE(f.dialog->size(), QSize(560, 654));
+    QVERIFY(f.open({f.bill(3)}));
+    QVERIFY(f.showEditing());
     QWidget *control = f.control(name);
     QVERIFY(control);
-    QVERIFY((control->pos() - box.topLeft()).manhattanLength() <= 2);
-    QCOMPARE(control->size(), box.size());
+    QVERIFY(control->isVisible());
     QCOMPARE(control->accessibleName(), caption);
     QCOMPARE(control->accessibleDescription(), name);
     QVERIFY(control->focusPolicy() & Qt::TabFocus);
 
-    QLabel *label = nullptr;
-    for (QLabel *candidate : f.dialog->findChildren<QLabel *>()) {
-        if (candidate->buddy() == control)
-            label = candidate;
-    }
+    QLabel *label = labelOf(*f.dialog, control);
     QVERIFY(label);
+    QVERIFY(label->isVisible());
     QCOMPARE(label->text(), caption);
-    QVERIFY(qAbs(label->x() - labelAt.x()) <= 2);
-    QVERIFY(qAbs(label->y() - labelAt.y()) <= 2);
+    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(caption));
+    QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(caption), qPrintable(caption));
+    QVERIFY(label->height() >= label->fontMetrics().height());
+    QVERIFY(label->geometry().right() < control->x());
+    QCOMPARE(label->y(), control->y());
+    QVERIFY(f.dialog->rect().contains(label->geometry()));
+    QVERIFY(f.dialog->rect().contains(control->geometry()));
 
     // The box is bound to its field: it shows what the bill holds there.
-    QVERIFY(f.open({f.bill(3)}));
     if (auto *edit = qobject_cast<DBEdit *>(control)) {
         QCOMPARE(edit->fieldName(), field);
         QCOMPARE(edit->text(), f.text(field));
@@ -262,6 +284,102 @@ void TestManualfrm::layout()
         QCOMPARE(picker->fieldName(), field);
         QCOMPARE(picker->text(), f.shown(3, field == F::KezdoDatum ? 1 : 28));
     }
+    f.click(2);
+}
+
+void TestManualfrm::nothingOverlaps_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("supplier");
+    QTest::newRow("the desktop's font") << 0 << false;
+    QTest::newRow("a narrow font") << 8 << false;
+    QTest::newRow("a large font") << 16 << false;
+    QTest::newRow("with the supplier's row") << 0 << true;
+    QTest::newRow("with the supplier's row in a large font") << 16 << true;
+}
+
+// No label, box or button covers another, and each lies inside the dialog.
+void TestManualfrm::nothingOverlaps()
+{
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH(int, pixels);
+    QFETCH(bool, supplier);
+    const FontScope font(pixels);
+    DialogFixture f(locale);
+    QVERIFY(f.open({f.bill(3)}));
+    if (supplier) {
+        const QString column = QStringLiteral("Szolgáltató szerint fizetendő");
+        Bill bill = f.bill(3);
+        bill[column] = QStringLiteral("3100");
+        f.bills().close();
+        QVERIFY(TestSupport::writeFile(f.billFile(), BillFiles::content({bill}, F::headerNames() << column)));
+        f.bills().open();
+    }
+    QVERIFY(f.showEditing());
+    QCOMPARE(f.control(QStringLiteral("DBEdit36")) != nullptr, supplier);
+
+    QList<QWidget *> shown;
+    for (QWidget *widget : f.dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isVisible())
+            shown.append(widget);
+    }
+    // Every row's label and box, the remark's two and the two buttons.
+    QCOMPARE(shown.size(), 2 * (rows().size() + (supplier ? 1 : 0)) + 2);
+    for (qsizetype a = 0; a < shown.size(); ++a) {
+        QVERIFY2(f.dialog->rect().contains(shown.at(a)->geometry()), qPrintable(shown.at(a)->objectName()));
+        for (qsizetype b = a + 1; b < shown.size(); ++b) {
+            const auto describe = [](const QWidget *widget) {
+                const auto *label = qobject_cast<const QLabel *>(widget);
+                return label ? label->text() : widget->objectName();
+            };
+            QVERIFY2(!shown.at(a)->geometry().intersects(shown.at(b)->geometry()),
+                qPrintable(describe(shown.at(a)) + QStringLiteral(" / ") + describe(shown.at(b))));
+        }
+    }
+    f.click(2);
+}
+
+void TestManualfrm::tabOrder_data()
+{
+    QTest::addColumn<bool>("supplier");
+    QTest::newRow("as designed") << false;
+    QTest::newRow("with the supplier's row") << true;
+}
+
+// Tab goes down the left column, down the right one (the supplier's amount
+// right after "Fizetendő"), on to the remark and round to the first date.
+void TestManualfrm::tabOrder()
+{
+    QFETCH_GLOBAL(QString, locale);
+    QFETCH(bool, supplier);
+    DialogFixture f(locale);
+    QStringList expected;
+    for (const Row &row : rows()) {
+        expected << QString::fromLatin1(row.name);
+        if (supplier && expected.last() == QStringLiteral("DBEdit20"))
+            expected << QStringLiteral("DBEdit36");
+    }
+    QVERIFY(f.open({f.bill(3)}));
+    if (supplier) {
+        f.bills().close();
+        QVERIFY(TestSupport::writeFile(f.billFile(),
+            BillFiles::content({f.bill(3)}, F::headerNames() << QStringLiteral("Szolgáltató szerint fizetendő"))));
+        f.bills().open();
+    }
+    QVERIFY(f.showEditing());
+
+    f.picker(1)->setFocus();
+    QTRY_COMPARE(controlName(QApplication::focusWidget()), expected.first());
+    QStringList visited{expected.first()};
+    // A picker may take a Tab per date part before it lets go.
+    for (int presses = 0; presses < 4 * expected.size() && visited.size() <= expected.size(); ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString now = controlName(QApplication::focusWidget());
+        if (now != visited.last())
+            visited << now;
+    }
+    QCOMPARE(visited, expected << expected.first());
+    f.click(2);
 }
 
 void TestManualfrm::window()
