@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         const CliResult result = run({QStringLiteral("--help")});
         for (const CliVerb &verb : cliVerbs())
-            QVERIFY2(result.out.contains(verb.synopsis), qPrintable(verb.name));
+            QVERIFY2(result.out.contains(verb.synopsis()), qPrintable(verb.name));
     }
 
     // The real executable, as a script would call it.
