@@ -12,12 +12,10 @@ QString plain(double value)
 
 } // namespace
 
-int runChart(const QStringList &args, CliContext &context)
+int runChart(const CliArguments &args, CliContext &context)
 {
-    if (args.size() != 1)
-        return usageError(context, QStringLiteral("chart"));
     CliSession session(context);
-    session.openBills(args.first());
+    session.openBills(args.text(QStringLiteral("BILLFILE")));
 
     const BillWorkspace &workspace = session.workspace();
     const QList<ChartPoint> &bars = workspace.ListChartSource1;

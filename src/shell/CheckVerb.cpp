@@ -12,26 +12,12 @@ QString flat(QString text)
 
 } // namespace
 
-int runCheck(const QStringList &args, CliContext &context)
+int runCheck(const CliArguments &args, CliContext &context)
 {
-    QStringList positional;
-    QString discountFile;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QStringLiteral("--discounts") && discountFile.isNull() && i + 1 < args.size())
-            discountFile = args.at(++i);
-        else if (arg.startsWith(QStringLiteral("--")) || !positional.isEmpty())
-            return usageError(context, QStringLiteral("check"));
-        else
-            positional << arg;
-    }
-    if (positional.size() != 1)
-        return usageError(context, QStringLiteral("check"));
-
     CliSession session(context);
     BillWorkspace &workspace = session.workspace();
     qsizetype findings = 0;
-    if (session.startUp(discountFile, positional.first())) {
+    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")))) {
         const CsvTable &bills = workspace.CsvData1();
         const CsvTable &discounts = workspace.CSVData2();
         for (const BillFinding &finding : BillCheck::check(bills, discounts)) {

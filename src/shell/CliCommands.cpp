@@ -19,35 +19,41 @@ void echoToStandardError(ErrorLog &log, QTextStream &err)
 
 const QList<CliVerb> &cliVerbs()
 {
+    static const CliPositional billFile{QStringLiteral("BILLFILE")};
+    static const CliOption discounts{QStringLiteral("--discounts"), QStringLiteral("FILE")};
     static const QList<CliVerb> verbs = {
-        {QStringLiteral("resave"), QStringLiteral("resave BILLFILE"),
+        {QStringLiteral("resave"), {{billFile}},
             QStringLiteral("load the bill file as the program does and write it back"), runResave},
-        {QStringLiteral("chart"), QStringLiteral("chart BILLFILE"),
+        {QStringLiteral("chart"), {{billFile}},
             QStringLiteral("print the chart's points: X, category I, category II, label, payable (tab-separated)"),
             runChart},
-        {QStringLiteral("calculate"), QStringLiteral("calculate BILLFILE RECORD [--discounts FILE]"),
+        {QStringLiteral("calculate"), {{billFile, {QStringLiteral("RECORD"), CliValue::Number}}, {discounts}},
             QStringLiteral("click bill RECORD and run the calculation on it, as the program does; exit status 0 only "
                            "when the bill was computed and stored"),
             runCalculate},
-        {QStringLiteral("recalculate"), QStringLiteral("recalculate BILLFILE [--from N] [--discounts FILE]"),
+        {QStringLiteral("recalculate"),
+            {{billFile}, {{QStringLiteral("--from"), QStringLiteral("N"), CliValue::Number}, discounts}},
             QStringLiteral("calculate bills N (default 1) to the last in table order, stopping after the first that "
                            "is not stored; print how many were computed; exit status as calculate's for the last run"),
             runRecalculate},
-        {QStringLiteral("summary"), QStringLiteral("summary BILLFILE [--discounts FILE] [--csv] [--pdf OUT.pdf]"),
+        {QStringLiteral("summary"),
+            {{billFile},
+                {discounts, {QStringLiteral("--csv")},
+                    {.name = QStringLiteral("--pdf"), .valueName = QStringLiteral("OUT.pdf"), .draws = true}}},
             QStringLiteral("print one line per discount year (tab-separated, or CSV with --csv): sums, remaining "
                            "allowance and the day it runs out; --pdf also writes the \"Összesítő\" tab's sheet, "
                            "as its \"Mentés PDF-be...\" does; changes no other file"),
             runSummary},
-        {QStringLiteral("check"), QStringLiteral("check BILLFILE [--discounts FILE]"),
+        {QStringLiteral("check"), {{billFile}, {discounts}},
             QStringLiteral(
                 "print one line per finding (tab-separated): record, field, kind (olvashatatlan, hianyzik, "
                 "elavult, elteres, hibas) and what to do; changes no file; exit status 0 with no finding, 1 with "
                 "findings"),
             runCheck},
-        {QStringLiteral("backups"), QStringLiteral("backups BILLFILE"),
+        {QStringLiteral("backups"), {{billFile}},
             QStringLiteral("list the dated copies of the bill file in the \"mentesek\" folder beside it, newest first"),
             runBackups},
-        {QStringLiteral("restore"), QStringLiteral("restore BILLFILE BACKUP"),
+        {QStringLiteral("restore"), {{billFile, {QStringLiteral("BACKUP")}}},
             QStringLiteral("put a copy (a path, or a name that backups lists) back as the bill file, keeping the "
                            "replaced content as a new copy first; refused while a running program has the file open"),
             runRestore},
@@ -55,26 +61,26 @@ const QList<CliVerb> &cliVerbs()
     return verbs;
 }
 
-bool wantsSummaryPdf(const QStringList &arguments)
+bool needsPaper(const QStringList &arguments)
 {
-    return arguments.size() > 1 && arguments.at(1) == QStringLiteral("summary")
-        && arguments.mid(2).contains(QStringLiteral("--pdf"));
-}
-
-int usageError(CliContext &context, const QString &verbName)
-{
+    if (arguments.size() < 2)
+        return false;
     for (const CliVerb &verb : cliVerbs()) {
-        if (verb.name == verbName)
-            context.err << QStringLiteral("Usage: kalvinor-cli %1\n").arg(verb.synopsis);
+        if (verb.name != arguments.at(1))
+            continue;
+        for (const CliOption &option : verb.syntax.options) {
+            if (option.draws && arguments.mid(2).contains(option.name))
+                return true;
+        }
     }
-    return CliExit::Usage;
+    return false;
 }
 
 QString cliUsage()
 {
     QString text = QStringLiteral("Usage: kalvinor-cli VERB ARGUMENTS...\n\nVerbs:\n");
     for (const CliVerb &verb : cliVerbs())
-        text += QStringLiteral("  %1\n      %2\n").arg(verb.synopsis, verb.description);
+        text += QStringLiteral("  %1\n      %2\n").arg(verb.synopsis(), verb.description);
     text += QStringLiteral("\nError lines go to standard error. Exit status: 0 when none was written, "
                            "1 when any was, 2 for a usage error.\n");
     return text;
@@ -97,22 +103,26 @@ int runCli(const QStringList &arguments, CliContext &context)
         return 0;
     }
     for (const CliVerb &verb : cliVerbs()) {
-        if (verb.name == verbName)
-            return verb.run(arguments.mid(1), context);
+        if (verb.name != verbName)
+            continue;
+        const std::optional<CliArguments> args = verb.syntax.parse(arguments.mid(1));
+        if (!args) {
+            context.err << QStringLiteral("Usage: kalvinor-cli %1\n").arg(verb.synopsis());
+            return CliExit::Usage;
+        }
+        return verb.run(*args, context);
     }
     context.err << QStringLiteral("Unknown verb \"%1\".\n\n").arg(verbName) << cliUsage();
     return CliExit::Usage;
 }
 
-int runResave(const QStringList &args, CliContext &context)
+int runResave(const CliArguments &args, CliContext &context)
 {
-    if (args.size() != 1)
-        return usageError(context, QStringLiteral("resave"));
     ErrorLog log(context.forms);
     echoToStandardError(log, context.err);
     CsvTable table(QStringLiteral("CsvData1"), context.forms);
     FileGuard guard(table, log, FileGuard::Lock::Yes);
-    table.setFileName(args.first());
+    table.setFileName(args.text(QStringLiteral("BILLFILE")));
     // A file that fails to load stays closed, and a closed table writes nothing.
     // Closing writes only changed rows: the write is asked for.
     if (log.guard([&] { table.open(); }) && log.guard([&] { table.writeToFile(table.fileName()); }))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LocaleForms.h"
+#include "shell/CliSyntax.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,8 @@
 class CsvTable;
 struct YearSummary;
 
-// The headless verbs of kalvinor-cli. Each verb gets its arguments (without
-// the verb) and returns the exit status.
+// The headless verbs of kalvinor-cli. Each verb gets its arguments as its
+// syntax read them and returns the exit status.
 namespace CliExit {
 inline constexpr int Ok = 0; // no error line was written
 inline constexpr int ErrorLines = 1; // one was, or the verb's work was not done
@@ -33,32 +34,36 @@ struct CliContext {
     SummaryPdf summaryPdf = {};
 };
 
+// A verb's syntax is all there is of its command line: the parser reads the
+// arguments by it, and the usage texts and the manual page are written from it.
 struct CliVerb {
     QString name;
-    QString synopsis;
+    CliSyntax syntax;
     QString description;
-    std::function<int(const QStringList &args, CliContext &context)> run;
+    std::function<int(const CliArguments &args, CliContext &context)> run;
+
+    // "calculate BILLFILE RECORD [--discounts FILE]"
+    QString synopsis() const { return name + u' ' + syntax.synopsis(); }
 };
 
 const QList<CliVerb> &cliVerbs();
 QString cliUsage();
-// Prints "Usage: kalvinor-cli " and the verb's synopsis; returns CliExit::Usage.
-int usageError(CliContext &context, const QString &verbName);
 int runCli(const QStringList &arguments, CliContext &context);
 
-// Whether a command line asks for `summary --pdf`, the one verb that draws.
-bool wantsSummaryPdf(const QStringList &arguments);
+// Whether a command line (with the program's name first) gives an option
+// that draws, so that the GUI libraries must be loaded for it.
+bool needsPaper(const QStringList &arguments);
 
 // Verb implementations.
-int runResave(const QStringList &args, CliContext &context);
-int runChart(const QStringList &args, CliContext &context);
+int runResave(const CliArguments &args, CliContext &context);
+int runChart(const CliArguments &args, CliContext &context);
 // These two judge by the calculation instead of by the error lines: 0 when
 // the (last) run computed and stored its bill, 1 when it did not.
-int runCalculate(const QStringList &args, CliContext &context);
-int runRecalculate(const QStringList &args, CliContext &context);
-int runSummary(const QStringList &args, CliContext &context);
+int runCalculate(const CliArguments &args, CliContext &context);
+int runRecalculate(const CliArguments &args, CliContext &context);
+int runSummary(const CliArguments &args, CliContext &context);
 // 0 when the check found nothing, 1 when it printed a finding or could not
 // check (an error line, or no discount table to compute with).
-int runCheck(const QStringList &args, CliContext &context);
-int runBackups(const QStringList &args, CliContext &context);
-int runRestore(const QStringList &args, CliContext &context);
+int runCheck(const CliArguments &args, CliContext &context);
+int runBackups(const CliArguments &args, CliContext &context);
+int runRestore(const CliArguments &args, CliContext &context);

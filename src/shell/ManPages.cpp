@@ -55,7 +55,7 @@ QString cli()
                            "order; \\fB\\-\\-discounts\\fR names another discount file than the user's.\n"
                            ".SH VERBS\n");
     for (const CliVerb &verb : cliVerbs())
-        page += QStringLiteral(".TP\n.B %1\n%2\n").arg(escaped(verb.synopsis), escaped(verb.description));
+        page += QStringLiteral(".TP\n.B %1\n%2\n").arg(escaped(verb.synopsis()), escaped(verb.description));
     page += QStringLiteral(".SH EXIT STATUS\n"
                            "Error lines go to standard error. 0 when none was written, 1 when any was, "
                            "2 for a usage error; \\fBcalculate\\fR, \\fBrecalculate\\fR and \\fBcheck\\fR "

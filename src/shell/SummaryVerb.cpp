@@ -55,34 +55,14 @@ QByteArray csvLine(const QStringList &values)
 
 } // namespace
 
-int runSummary(const QStringList &args, CliContext &context)
+int runSummary(const CliArguments &args, CliContext &context)
 {
-    QStringList positional;
-    QString discountFile;
-    QString pdfFile;
-    bool csv = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QStringLiteral("--csv") && !csv) {
-            csv = true;
-        } else if (arg == QStringLiteral("--pdf") && pdfFile.isNull() && i + 1 < args.size()) {
-            pdfFile = args.at(++i);
-        } else if (arg == QStringLiteral("--discounts") && discountFile.isNull() && i + 1 < args.size()) {
-            discountFile = args.at(++i);
-        } else if (arg.startsWith(QStringLiteral("--")) || !positional.isEmpty()) {
-            return usageError(context, QStringLiteral("summary"));
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() != 1)
-        return usageError(context, QStringLiteral("summary"));
-
+    const QString pdfFile = args.text(QStringLiteral("--pdf"));
     CliSession session(context);
     BillWorkspace &workspace = session.workspace();
-    if (session.startUp(discountFile, positional.first())) {
+    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")))) {
         const YearSummary summary = YearSummary::compute(workspace.CsvData1(), workspace.CSVData2());
-        if (csv) {
+        if (args.isSet(QStringLiteral("--csv"))) {
             QByteArray out = csvLine(titles(summary.supplierColumn));
             for (const YearRow &row : summary.rows)
                 out += csvLine(cells(row, summary.supplierColumn));

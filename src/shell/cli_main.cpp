@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (wantsSummaryPdf(arguments))
+    if (needsPaper(arguments))
         return runWithPaper(argc, argv);
 
     QCoreApplication app(argc, argv);

@@ -165,9 +165,9 @@ private Q_SLOTS:
         const Run usage = run(cli(), {QStringLiteral("--help")}, userEnvironment());
         QCOMPARE(usage.status, 0);
         for (const CliVerb &verb : cliVerbs()) {
-            QVERIFY2(usage.out.contains("  " + verb.synopsis.toUtf8() + "\n"), qPrintable(verb.name));
+            QVERIFY2(usage.out.contains("  " + verb.synopsis().toUtf8() + "\n"), qPrintable(verb.name));
             QVERIFY2(
-                page.out.contains(".B " + ManPages::escaped(verb.synopsis).toUtf8() + "\n"), qPrintable(verb.name));
+                page.out.contains(".B " + ManPages::escaped(verb.synopsis()).toUtf8() + "\n"), qPrintable(verb.name));
         }
     }
 

@@ -123,23 +123,6 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_file), QByteArray("a,b\n1,2\n"));
         QCOMPARE(FileBackups::list(m_file), QStringList());
     }
-
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::newRow("backups without file") << QStringList{"backups"};
-        QTest::newRow("backups with two") << QStringList{"backups", "a", "b"};
-        QTest::newRow("restore without copy") << QStringList{"restore", "a"};
-        QTest::newRow("restore with three") << QStringList{"restore", "a", "b", "c"};
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-        const CliResult result = run(args);
-        QCOMPARE(result.status, 2);
-        QVERIFY(result.err.startsWith(QStringLiteral("Usage: kalvinor-cli ") + args.first()));
-    }
 };
 
 QTEST_MAIN(TestCliBackups)

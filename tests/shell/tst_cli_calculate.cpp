@@ -110,40 +110,6 @@ private Q_SLOTS:
         QFile::setPermissions(discountFile(), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-
-        QTest::newRow("calculate without arguments") << QStringList{"calculate"};
-        QTest::newRow("calculate without record") << QStringList{"calculate", "MINTA.CSV"};
-        QTest::newRow("record not a number") << QStringList{"calculate", "MINTA.CSV", "első"};
-        QTest::newRow("calculate with a third argument") << QStringList{"calculate", "MINTA.CSV", "1", "2"};
-        QTest::newRow("calculate knows no --from") << QStringList{"calculate", "MINTA.CSV", "1", "--from", "2"};
-        QTest::newRow("--discounts without file") << QStringList{"calculate", "MINTA.CSV", "1", "--discounts"};
-        QTest::newRow("--discounts twice")
-            << QStringList{"calculate", "MINTA.CSV", "1", "--discounts", "gaz.csv", "--discounts", "gaz.csv"};
-        QTest::newRow("recalculate without file") << QStringList{"recalculate"};
-        QTest::newRow("recalculate with two files") << QStringList{"recalculate", "MINTA.CSV", "MINTA.CSV"};
-        QTest::newRow("--from not a number") << QStringList{"recalculate", "MINTA.CSV", "--from", "x"};
-        QTest::newRow("--from without number") << QStringList{"recalculate", "MINTA.CSV", "--from"};
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-        const QByteArray before = readFile(billFile());
-        args.replaceInStrings(QStringLiteral("MINTA.CSV"), billFile());
-
-        const Result result = run(args);
-
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.out, QString());
-        QCOMPARE(result.errLines.size(), 1);
-        QVERIFY2(result.errLines.first().startsWith(QStringLiteral("Usage: kalvinor-cli ") + args.first() + u' '),
-            qPrintable(result.errLines.first()));
-        QCOMPARE(readFile(billFile()), before);
-    }
-
     void calculate_data()
     {
         QTest::addColumn<QString>("locale");

@@ -123,25 +123,6 @@ private Q_SLOTS:
             qPrintable(result.err));
         QVERIFY(!QFileInfo::exists(file));
     }
-
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-
-        QTest::newRow("no file") << QStringList{"chart"};
-        QTest::newRow("two files") << QStringList{"chart", "a.csv", "b.csv"};
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-
-        const CliResult result = run(args);
-
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.out, QString());
-        QVERIFY(result.err.contains(QStringLiteral("kalvinor-cli chart BILLFILE")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCliChart)

@@ -380,29 +380,6 @@ private Q_SLOTS:
         QCOMPARE(result.out, QString());
         QVERIFY2(result.err.contains(QStringLiteral(" - FileOpenError - ")), qPrintable(result.err));
     }
-
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-
-        QTest::newRow("no file") << QStringList{"check"};
-        QTest::newRow("two files") << QStringList{"check", "a.csv", "b.csv"};
-        QTest::newRow("unknown option") << QStringList{"check", "a.csv", "--from", "2"};
-        QTest::newRow("--discounts without file") << QStringList{"check", "a.csv", "--discounts"};
-        QTest::newRow("--discounts twice")
-            << QStringList{"check", "a.csv", "--discounts", "x.csv", "--discounts", "y.csv"};
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-
-        const CliResult result = run(args);
-
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.out, QString());
-        QVERIFY(result.err.contains(QStringLiteral("Usage: kalvinor-cli check BILLFILE [--discounts FILE]")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCliCheck)

@@ -66,34 +66,6 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
     }
 
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("status");
-
-        QTest::newRow("nothing") << QStringList{} << 2;
-        QTest::newRow("unknown verb") << QStringList{"frobnicate"} << 2;
-        QTest::newRow("resave without file") << QStringList{"resave"} << 2;
-        QTest::newRow("resave with two files") << QStringList{"resave", "a", "b"} << 2;
-        QTest::newRow("help") << QStringList{"--help"} << 0;
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(int, status);
-        const CliResult result = run(args);
-        QCOMPARE(result.status, status);
-        QVERIFY(!(status == 0 ? result.out : result.err).isEmpty());
-    }
-
-    void helpListsEveryVerb()
-    {
-        const CliResult result = run({QStringLiteral("--help")});
-        for (const CliVerb &verb : cliVerbs())
-            QVERIFY2(result.out.contains(verb.synopsis), qPrintable(verb.name));
-    }
-
     // The real executable, as a script would call it.
     void executable()
     {

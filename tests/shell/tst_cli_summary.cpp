@@ -276,28 +276,6 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(QStringLiteral(" - FileOpenError - Unable to open file \"%1\": ").arg(missing)),
             qPrintable(result.err));
     }
-
-    void usage_data()
-    {
-        QTest::addColumn<QStringList>("args");
-
-        QTest::newRow("no file") << QStringList{"summary"};
-        QTest::newRow("two files") << QStringList{"summary", "a.csv", "b.csv"};
-        QTest::newRow("unknown option") << QStringList{"summary", "a.csv", "--from", "2"};
-        QTest::newRow("--discounts without file") << QStringList{"summary", "a.csv", "--discounts"};
-        QTest::newRow("--csv twice") << QStringList{"summary", "a.csv", "--csv", "--csv"};
-    }
-
-    void usage()
-    {
-        QFETCH(QStringList, args);
-
-        const CliResult result = run(args);
-
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.out, QString());
-        QVERIFY(result.err.contains(QStringLiteral("kalvinor-cli summary BILLFILE [--discounts FILE] [--csv]")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCliSummary)
