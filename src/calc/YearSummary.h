@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/YearForecast.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,35 +12,6 @@
 #include <variant>
 
 class CsvTable;
-
-// The real remaining allowance at the end of a day.
-struct DayValue {
-    QDate day;
-    double value = 0;
-
-    bool operator==(const DayValue &) const = default;
-};
-
-// When the real remaining allowance of a discount year reaches zero, walking
-// on from its last meter reading at a day-by-day pace.
-struct YearForecast {
-    enum class Outcome {
-        None, // not forecast; note says why
-        RunsOut, // reaches zero on day
-        Lasts, // still above zero at the period's last day
-    };
-    enum class Basis { None, PreviousYear, ThisYearAverage };
-
-    Outcome outcome = Outcome::None;
-    QDate day;
-    // PreviousYear when any day was taken from the previous year's profile.
-    Basis basis = Basis::None;
-    // Hungarian: why there is no forecast, or what the forecast rests on.
-    QString note;
-
-    // An ISO 8601 date, "nem fogy ki", or empty.
-    QString text() const;
-};
 
 // One discount year of the bill file. A figure is empty when a value it is
 // built from is not a number; problems then names the bill and the field.
