@@ -4,7 +4,9 @@
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
+#include "data/LocaleForms.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
@@ -118,6 +120,16 @@ public:
     // The bill's first day, only to start the count of the file's first reading.
     QDate startDay(int row) const { return quietDate(text(row, m_start)).value_or(QDate()); }
 
+    // For listing the text beside its value: a text that does not convert
+    // is no problem of the summary.
+    std::optional<double> quietNumber(const QString &value) const
+    {
+        try {
+            return m_bills.forms().toNumber(value);
+        } catch (const AppError &) {
+            return std::nullopt;
+        }
+    }
     std::optional<QDate> quietDate(const QString &value) const
     {
         try {
@@ -138,6 +150,39 @@ private:
 
     const CsvTable &m_bills;
     int m_start;
+};
+
+// The columns of a bill listed with the supplier's amount.
+struct SupplierBillFields {
+    int start;
+    int end;
+    int status;
+    int payable;
+    int supplier;
+
+    explicit SupplierBillFields(const BillReader &reader)
+        : start(reader.field(F::KezdoDatum))
+        , end(reader.field(F::ZaroDatum))
+        , status(reader.field(F::Statusz))
+        , payable(reader.field(F::Fizetendo))
+        , supplier(reader.field(BillCheck::SupplierPayable))
+    {
+    }
+
+    YearBill read(const BillReader &reader, int bill) const
+    {
+        YearBill out;
+        out.startText = reader.text(bill, start);
+        out.start = reader.quietDate(out.startText);
+        out.endText = reader.text(bill, end);
+        out.end = reader.quietDate(out.endText);
+        out.status = reader.text(bill, status);
+        out.payableText = reader.text(bill, payable);
+        out.payable = reader.quietNumber(out.payableText);
+        out.supplierText = reader.text(bill, supplier);
+        out.supplier = reader.quietNumber(out.supplierText);
+        return out;
+    }
 };
 
 struct YearWork {
@@ -192,6 +237,30 @@ void lookUpDiscount(const CsvTable &discounts, YearRow &row, QString &periodNote
 }
 
 } // namespace
+
+std::optional<double> YearBill::difference() const
+{
+    if (!payable || !supplier)
+        return std::nullopt;
+    return *supplier - *payable;
+}
+
+std::optional<double> YearBills::difference() const
+{
+    if (!payable || !supplier)
+        return std::nullopt;
+    return *supplier - *payable;
+}
+
+YearForms YearForms::user(const LocaleForms &forms)
+{
+    return {[forms](const std::optional<double> &value) {
+                return value && std::isfinite(*value) ? forms.fromNumber(*value) : QString();
+            },
+        [forms](const QDate &day) {
+            return day.isValid() ? forms.fromDateTime(QDateTime(day, QTime(0, 0), Qt::UTC)) : QString();
+        }};
+}
 
 bool YearColumn::isFigure() const
 {
@@ -297,6 +366,7 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
     QHash<QString, qsizetype> yearIndex;
     DailyConsumption daily;
     summary.supplierColumn = reader.field(BillCheck::SupplierPayable) >= 0;
+    const SupplierBillFields supplierFields(reader);
 
     for (int bill = 0; bill < bills.recordCount(); ++bill) {
         const QString yearText = reader.text(bill, yearField);
@@ -324,6 +394,12 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
             accumulate(row.payable, payable);
             if (reader.text(bill, paidField) == QStringLiteral("1"))
                 accumulate(row.paid, payable);
+        }
+        if (summary.supplierColumn) {
+            YearBills &listed = row.supplierBills;
+            listed.bills.append(supplierFields.read(reader, bill));
+            accumulate(listed.payable, listed.bills.last().payable);
+            accumulate(listed.supplier, listed.bills.last().supplier);
         }
 
         const std::optional<double> consumption = reader.number(bill, F::ValosKedvezmenyesFogyasztas, row.problems);

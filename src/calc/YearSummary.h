@@ -12,6 +12,36 @@
 #include <variant>
 
 class CsvTable;
+class LocaleForms;
+
+// A bill with its payable amount beside the supplier's, as the printed
+// sheet lists them for a disputed bill. Each text stays as the file has it;
+// its value is set when the text converts.
+struct YearBill {
+    QString startText;
+    std::optional<QDate> start;
+    QString endText;
+    std::optional<QDate> end;
+    QString status;
+    QString payableText;
+    std::optional<double> payable;
+    QString supplierText;
+    std::optional<double> supplier;
+
+    // Supplier's minus computed, when both are numbers.
+    std::optional<double> difference() const;
+};
+
+// A year's bills, whatever their status, with both amounts and their sums;
+// a sum stays empty once one of its amounts is not a number.
+struct YearBills {
+    QList<YearBill> bills;
+    std::optional<double> payable = 0.0;
+    std::optional<double> supplier = 0.0;
+
+    // Of the sums, when both are numbers.
+    std::optional<double> difference() const;
+};
 
 // One discount year of the bill file. A figure is empty when a value it is
 // built from is not a number; problems then names the bill and the field.
@@ -47,6 +77,9 @@ struct YearRow {
     QDate lastReading;
     YearForecast forecast;
     QStringList problems;
+
+    // With the supplier's column: every bill of the year, in file order.
+    YearBills supplierBills;
 
     // For drawing: the real remaining allowance day by day from the year's
     // first reading to its last (even between readings), and its forecast
@@ -94,6 +127,10 @@ struct YearColumn {
 struct YearForms {
     std::function<QString(const std::optional<double> &)> number;
     std::function<QString(const QDate &)> date;
+
+    // The user's forms, as the "Összesítő" tab and the printed sheet show
+    // them: an empty text for a figure or a day that is not known.
+    static YearForms user(const LocaleForms &forms);
 };
 
 // The columns both listings start with, in their order, the mismatches
