@@ -1,6 +1,7 @@
 // The printed sheet lays out the year summary as it is given: each year's
 // line, the newest year's chart, and the newest year's bills with their
-// sums, in the user's forms, none of it read again from the bill file.
+// sums, in the user's forms, none of it read again from the bill file. It
+// links the drawing library alone, as kalvinor-paper does.
 
 #include "PdfText.h"
 #include "calc/YearSummary.h"
