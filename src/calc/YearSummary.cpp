@@ -4,12 +4,13 @@
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
+#include "data/LocaleForms.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -19,11 +20,6 @@ const QString kSettlement = QStringLiteral("Elszámoló");
 const QString kCancellation = QStringLiteral("Sztornó");
 const QString kMissingPeriod = QStringLiteral("Hiányzó kedvezményes időszak dátum az alapbeállításoknál!");
 const QString kWrongPeriod = QStringLiteral("Hibás kedvezményes időszak dátum az alapbeállításoknál!");
-
-// Real discounted consumption per day, keyed by Julian day. A day that has
-// an entry lies between two readings (its consumption may be 0); a day
-// without one is not known.
-using DayMap = std::map<qint64, double>;
 
 void addOnce(QStringList &list, const QString &text)
 {
@@ -122,12 +118,24 @@ public:
     }
 
     // The bill's first day, only to start the count of the file's first reading.
-    QDate startDay(int row) const
+    QDate startDay(int row) const { return quietDate(text(row, m_start)).value_or(QDate()); }
+
+    // For listing the text beside its value: a text that does not convert
+    // is no problem of the summary.
+    std::optional<double> quietNumber(const QString &value) const
     {
         try {
-            return m_bills.forms().toDateTime(text(row, m_start)).date();
+            return m_bills.forms().toNumber(value);
         } catch (const AppError &) {
-            return {};
+            return std::nullopt;
+        }
+    }
+    std::optional<QDate> quietDate(const QString &value) const
+    {
+        try {
+            return m_bills.forms().toDateTime(value).date();
+        } catch (const AppError &) {
+            return std::nullopt;
         }
     }
 
@@ -144,6 +152,39 @@ private:
     int m_start;
 };
 
+// The columns of a bill listed with the supplier's amount.
+struct SupplierBillFields {
+    int start;
+    int end;
+    int status;
+    int payable;
+    int supplier;
+
+    explicit SupplierBillFields(const BillReader &reader)
+        : start(reader.field(F::KezdoDatum))
+        , end(reader.field(F::ZaroDatum))
+        , status(reader.field(F::Statusz))
+        , payable(reader.field(F::Fizetendo))
+        , supplier(reader.field(BillCheck::SupplierPayable))
+    {
+    }
+
+    YearBill read(const BillReader &reader, int bill) const
+    {
+        YearBill out;
+        out.startText = reader.text(bill, start);
+        out.start = reader.quietDate(out.startText);
+        out.endText = reader.text(bill, end);
+        out.end = reader.quietDate(out.endText);
+        out.status = reader.text(bill, status);
+        out.payableText = reader.text(bill, payable);
+        out.payable = reader.quietNumber(out.payableText);
+        out.supplierText = reader.text(bill, supplier);
+        out.supplier = reader.quietNumber(out.supplierText);
+        return out;
+    }
+};
+
 struct YearWork {
     YearRow row;
     std::optional<int> number;
@@ -151,8 +192,7 @@ struct YearWork {
     // A reading date or a consumption that did not convert: no day profile
     // and no forecast can be trusted.
     bool profileBroken = false;
-    // Each reading of the year with the real remaining allowance it left.
-    QList<std::pair<QDate, std::optional<double>>> readings;
+    QList<Reading> readings;
 };
 
 // The discount table's period and allowance for a year; the last matching row decides.
@@ -196,124 +236,30 @@ void lookUpDiscount(const CsvTable &discounts, YearRow &row, QString &periodNote
     }
 }
 
-// Readings joined by straight lines: each bill's consumption spread evenly
-// over the days since the reading before it.
-QList<DayValue> remainingByDay(const YearWork &work)
-{
-    QList<DayValue> days;
-    for (const auto &[date, remaining] : work.readings) {
-        if (!remaining)
-            return {};
-        if (days.isEmpty()) {
-            days.append({date, *remaining});
-            continue;
-        }
-        const DayValue before = days.last();
-        if (date == before.day) {
-            days.last().value = *remaining;
-            continue;
-        }
-        if (date < before.day)
-            continue;
-        const qint64 span = before.day.daysTo(date);
-        for (qint64 i = 1; i <= span; ++i)
-            days.append({before.day.addDays(i), before.value + (*remaining - before.value) * double(i) / double(span)});
-    }
-    return days;
-}
-
-std::optional<double> averageSoFar(const DayMap &daily, const QDate &from, const QDate &to)
-{
-    double sum = 0;
-    int count = 0;
-    for (auto it = daily.lower_bound(from.toJulianDay()); it != daily.end() && it->first <= to.toJulianDay(); ++it) {
-        sum += it->second;
-        ++count;
-    }
-    if (count == 0)
-        return std::nullopt;
-    return sum / count;
-}
-
-void forecast(YearWork &work, const YearWork *previous, const DayMap &daily, const QString &periodNote)
-{
-    YearRow &row = work.row;
-    YearForecast &result = row.forecast;
-    auto none = [&result](const QString &note) {
-        result = YearForecast();
-        result.note = note;
-    };
-
-    if (work.profileBroken)
-        return none(QStringLiteral("Hibás adat miatt nincs előrejelzés."));
-    if (!row.periodEnd.isValid())
-        return none(periodNote);
-    if (work.readings.isEmpty())
-        return none(QStringLiteral("Ebben az évben még nincs óraállás."));
-    if (row.lastReading >= row.periodEnd)
-        return none(QStringLiteral("A kedvezményes időszak az utolsó óraállásig véget ért."));
-    const std::optional<double> start = work.readings.last().second;
-    if (!start)
-        return none(QStringLiteral("Hibás adat miatt nincs előrejelzés."));
-    if (*start <= 0)
-        return none(QStringLiteral("A kedvezmény az utolsó óraállásig elfogyott."));
-
-    const bool profile = previous != nullptr && !previous->profileBroken;
-    const std::optional<double> average = averageSoFar(daily, row.periodStart, row.lastReading);
-    int fromProfile = 0;
-    int fromAverage = 0;
-    double remaining = *start;
-    row.forecastByDay = {{row.lastReading, remaining}};
-    for (QDate day = row.lastReading.addDays(1); day <= row.periodEnd; day = day.addDays(1)) {
-        double consumption = 0;
-        const auto known = profile ? daily.find(day.addYears(-1).toJulianDay()) : daily.end();
-        if (known != daily.end()) {
-            consumption = known->second;
-            ++fromProfile;
-        } else if (average) {
-            consumption = *average;
-            ++fromAverage;
-        } else {
-            row.forecastByDay.clear();
-            return none(QStringLiteral("Kevés az adat: ebben az évben még nincs mért fogyasztás."));
-        }
-        remaining -= consumption;
-        row.forecastByDay.append({day, remaining});
-        if (remaining <= 0) {
-            result.outcome = YearForecast::Outcome::RunsOut;
-            result.day = day;
-            break;
-        }
-    }
-    if (result.outcome == YearForecast::Outcome::None)
-        result.outcome = YearForecast::Outcome::Lasts;
-
-    result.basis = fromProfile > 0 ? YearForecast::Basis::PreviousYear : YearForecast::Basis::ThisYearAverage;
-    if (fromAverage == 0)
-        result.note = QStringLiteral("Az előző év napi fogyasztása alapján.");
-    else if (fromProfile > 0)
-        result.note = QStringLiteral("Az előző év napi fogyasztása alapján, ahol abból nincs adat, az idei átlaggal.");
-    else if (previous == nullptr)
-        result.note = QStringLiteral("Nincs előző év, az idei átlag alapján.");
-    else if (previous->profileBroken)
-        result.note = QStringLiteral("Az előző év adatai hibásak, az idei átlag alapján.");
-    else
-        result.note = QStringLiteral("Az előző évből nincs adat ezekre a napokra, az idei átlag alapján.");
-}
-
 } // namespace
 
-QString YearForecast::text() const
+std::optional<double> YearBill::difference() const
 {
-    switch (outcome) {
-    case Outcome::RunsOut:
-        return day.toString(Qt::ISODate);
-    case Outcome::Lasts:
-        return QStringLiteral("nem fogy ki");
-    case Outcome::None:
-        break;
-    }
-    return {};
+    if (!payable || !supplier)
+        return std::nullopt;
+    return *supplier - *payable;
+}
+
+std::optional<double> YearBills::difference() const
+{
+    if (!payable || !supplier)
+        return std::nullopt;
+    return *supplier - *payable;
+}
+
+YearForms YearForms::user(const LocaleForms &forms)
+{
+    return {[forms](const std::optional<double> &value) {
+                return value && std::isfinite(*value) ? forms.fromNumber(*value) : QString();
+            },
+        [forms](const QDate &day) {
+            return day.isValid() ? forms.fromDateTime(QDateTime(day, QTime(0, 0), Qt::UTC)) : QString();
+        }};
 }
 
 bool YearColumn::isFigure() const
@@ -418,9 +364,9 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
 
     QList<YearWork> years;
     QHash<QString, qsizetype> yearIndex;
-    DayMap daily;
-    QDate previousReading;
-    double pending = 0;
+    DailyConsumption daily;
+    summary.supplierColumn = reader.field(BillCheck::SupplierPayable) >= 0;
+    const SupplierBillFields supplierFields(reader);
 
     for (int bill = 0; bill < bills.recordCount(); ++bill) {
         const QString yearText = reader.text(bill, yearField);
@@ -449,12 +395,18 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
             if (reader.text(bill, paidField) == QStringLiteral("1"))
                 accumulate(row.paid, payable);
         }
+        if (summary.supplierColumn) {
+            YearBills &listed = row.supplierBills;
+            listed.bills.append(supplierFields.read(reader, bill));
+            accumulate(listed.payable, listed.bills.last().payable);
+            accumulate(listed.supplier, listed.bills.last().supplier);
+        }
 
         const std::optional<double> consumption = reader.number(bill, F::ValosKedvezmenyesFogyasztas, row.problems);
         accumulate(row.realDiscounted, consumption);
         if (!consumption)
             work.profileBroken = true;
-        pending += consumption.value_or(0);
+        daily.addConsumption(consumption.value_or(0));
 
         bool failed = false;
         const std::optional<QDate> reading = reader.date(bill, F::OraallasDatum, row.problems, failed);
@@ -464,29 +416,12 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
             continue;
         row.lastReading = *reading;
         work.readings.append({*reading, reader.number(bill, F::KedvezmenyMaradekValos, row.problems)});
-
-        // A reading not after the one before adds its consumption to the next span.
-        if (previousReading.isValid() && *reading <= previousReading)
-            continue;
-        QDate from = previousReading;
-        if (!from.isValid()) {
-            // The file's first reading counts from the day before its bill began.
-            const QDate start = reader.startDay(bill);
-            if (start.isValid())
-                from = start.addDays(-1);
-        }
-        if (from.isValid() && from < *reading) {
-            const qint64 span = from.daysTo(*reading);
-            for (qint64 i = 1; i <= span; ++i)
-                daily[from.addDays(i).toJulianDay()] += pending / double(span);
-        }
-        pending = 0;
-        previousReading = *reading;
+        // The file's first reading counts from the day before its bill began.
+        daily.addReading(*reading, [&] { return reader.startDay(bill).addDays(-1); });
     }
 
     // The bills the check finds differing, counted with their own year.
-    if (reader.field(BillCheck::SupplierPayable) >= 0) {
-        summary.supplierColumn = true;
+    if (summary.supplierColumn) {
         for (YearWork &work : years)
             work.row.mismatchSum = 0.0;
         for (const BillFinding &finding : BillCheck::mismatchFindings(bills)) {
@@ -503,16 +438,22 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
         YearRow &row = work.row;
         row.remainingReal = reader.number(work.lastBill, F::KedvezmenyMaradekValos, row.problems);
         row.remainingMvm = reader.number(work.lastBill, F::KedvezmenyMaradekMvm, row.problems);
-        row.remainingByDay = remainingByDay(work);
+        row.remainingByDay = remainingByDay(work.readings);
 
-        QString periodNote;
-        lookUpDiscount(discounts, row, periodNote);
-        const YearWork *previous = nullptr;
+        ForecastBasis basis;
+        lookUpDiscount(discounts, row, basis.periodNote);
+        basis.periodStart = row.periodStart;
+        basis.periodEnd = row.periodEnd;
+        basis.readings = work.readings;
+        basis.broken = work.profileBroken;
         for (const YearWork &other : years) {
             if (work.number && other.number && *other.number == *work.number - 1)
-                previous = &other;
+                basis.previous
+                    = other.profileBroken ? ForecastBasis::Previous::Broken : ForecastBasis::Previous::Usable;
         }
-        forecast(work, previous, daily, periodNote);
+        ForecastRun run = forecastYear(basis, daily);
+        row.forecast = run.forecast;
+        row.forecastByDay = std::move(run.byDay);
         dropOutOfRange(row);
         summary.rows.append(row);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/YearForecast.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,34 +12,35 @@
 #include <variant>
 
 class CsvTable;
+class LocaleForms;
 
-// The real remaining allowance at the end of a day.
-struct DayValue {
-    QDate day;
-    double value = 0;
+// A bill with its payable amount beside the supplier's, as the printed
+// sheet lists them for a disputed bill. Each text stays as the file has it;
+// its value is set when the text converts.
+struct YearBill {
+    QString startText;
+    std::optional<QDate> start;
+    QString endText;
+    std::optional<QDate> end;
+    QString status;
+    QString payableText;
+    std::optional<double> payable;
+    QString supplierText;
+    std::optional<double> supplier;
 
-    bool operator==(const DayValue &) const = default;
+    // Supplier's minus computed, when both are numbers.
+    std::optional<double> difference() const;
 };
 
-// When the real remaining allowance of a discount year reaches zero, walking
-// on from its last meter reading at a day-by-day pace.
-struct YearForecast {
-    enum class Outcome {
-        None, // not forecast; note says why
-        RunsOut, // reaches zero on day
-        Lasts, // still above zero at the period's last day
-    };
-    enum class Basis { None, PreviousYear, ThisYearAverage };
+// A year's bills, whatever their status, with both amounts and their sums;
+// a sum stays empty once one of its amounts is not a number.
+struct YearBills {
+    QList<YearBill> bills;
+    std::optional<double> payable = 0.0;
+    std::optional<double> supplier = 0.0;
 
-    Outcome outcome = Outcome::None;
-    QDate day;
-    // PreviousYear when any day was taken from the previous year's profile.
-    Basis basis = Basis::None;
-    // Hungarian: why there is no forecast, or what the forecast rests on.
-    QString note;
-
-    // An ISO 8601 date, "nem fogy ki", or empty.
-    QString text() const;
+    // Of the sums, when both are numbers.
+    std::optional<double> difference() const;
 };
 
 // One discount year of the bill file. A figure is empty when a value it is
@@ -74,6 +77,9 @@ struct YearRow {
     QDate lastReading;
     YearForecast forecast;
     QStringList problems;
+
+    // With the supplier's column: every bill of the year, in file order.
+    YearBills supplierBills;
 
     // For drawing: the real remaining allowance day by day from the year's
     // first reading to its last (even between readings), and its forecast
@@ -121,6 +127,10 @@ struct YearColumn {
 struct YearForms {
     std::function<QString(const std::optional<double> &)> number;
     std::function<QString(const QDate &)> date;
+
+    // The user's forms, as the "Összesítő" tab and the printed sheet show
+    // them: an empty text for a figure or a day that is not known.
+    static YearForms user(const LocaleForms &forms);
 };
 
 // The columns both listings start with, in their order, the mismatches

@@ -1,3 +1,4 @@
+#include "data/CsvTable.h"
 #include "shell/CliCommands.h"
 #include "ui/YearSummarySheet.h"
 
@@ -15,7 +16,7 @@ extern "C" Q_DECL_EXPORT int kalvinorPaperMain(int argc, char *argv[])
     QTextStream err(stderr);
     CliContext context{LocaleForms(QLocale::system()), QCoreApplication::applicationDirPath(), out, err,
         [](const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms) {
-            return YearSummarySheet(summary, bills, forms).pdf(QDate::currentDate());
+            return YearSummarySheet(summary, bills.fileName(), forms).pdf(QDate::currentDate());
         }};
     const int status = runCli(app.arguments().mid(1), context);
     out.flush();

@@ -3,12 +3,9 @@
 #include "calc/BillCheck.h"
 #include "data/AppError.h"
 #include "data/BillFields.h"
-#include "data/CsvTable.h"
-#include "ui/YearSummaryView.h"
+#include "ui/YearSummaryChart.h"
 
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -49,22 +46,9 @@ QString dateText(const QDate &day, const LocaleForms &forms)
 }
 
 // A file's date in the user's form; a text that is no date stays as it stands.
-QString billDate(const QString &text, const LocaleForms &fileForms, const LocaleForms &forms)
+QString billDate(const QString &text, const std::optional<QDate> &day, const LocaleForms &forms)
 {
-    try {
-        return dateText(fileForms.toDateTime(text).date(), forms);
-    } catch (const AppError &) {
-        return text;
-    }
-}
-
-std::optional<double> billNumber(const QString &text, const LocaleForms &fileForms)
-{
-    try {
-        return fileForms.toNumber(text);
-    } catch (const AppError &) {
-        return std::nullopt;
-    }
+    return day ? dateText(*day, forms) : text;
 }
 
 // Amounts may carry fillér; a difference of two should not show the binary
@@ -76,6 +60,11 @@ QString amountText(double value, const LocaleForms &forms)
     // Past a hundredth of the range there are no fillér to round to.
     const double rounded = std::round(value * 100) / 100;
     return forms.fromNumber(std::isfinite(rounded) ? rounded : value);
+}
+
+QString amountText(const std::optional<double> &value, const QString &text, const LocaleForms &forms)
+{
+    return value ? amountText(*value, forms) : text;
 }
 
 // One text of a row: wrapped to its width at word boundaries, or anywhere
@@ -279,44 +268,11 @@ private:
 
 } // namespace
 
-YearSummarySheet::YearSummarySheet(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms)
+YearSummarySheet::YearSummarySheet(const YearSummary &summary, const QString &billFile, const LocaleForms &forms)
     : m_summary(summary)
     , m_forms(forms)
-    , m_fileName(QFileInfo(bills.fileName()).fileName())
+    , m_fileName(QFileInfo(billFile).fileName())
 {
-    const YearRow *newest = m_summary.newest();
-    const int supplierField = bills.findField(BillCheck::SupplierPayable);
-    if (newest == nullptr || supplierField < 0)
-        return;
-    m_newestYear = newest->year;
-    const int yearField = bills.findField(F::KedvezmenyEve);
-    const int startField = bills.findField(F::KezdoDatum);
-    const int endField = bills.findField(F::ZaroDatum);
-    const int statusField = bills.findField(F::Statusz);
-    const int payableField = bills.findField(F::Fizetendo);
-    const LocaleForms &fileForms = bills.forms();
-    std::optional<double> computedSum = 0.0;
-    std::optional<double> supplierSum = 0.0;
-    for (int row = 0; row < bills.recordCount(); ++row) {
-        if (bills.storedText(row, yearField) != m_newestYear)
-            continue;
-        const QString payable = bills.storedText(row, payableField);
-        const QString supplier = bills.storedText(row, supplierField);
-        const std::optional<double> computed = billNumber(payable, fileForms);
-        const std::optional<double> asked = billNumber(supplier, fileForms);
-        QStringList line;
-        line << billDate(bills.storedText(row, startField), fileForms, m_forms)
-             << billDate(bills.storedText(row, endField), fileForms, m_forms) << bills.storedText(row, statusField)
-             << (computed ? amountText(*computed, m_forms) : payable)
-             << (asked ? amountText(*asked, m_forms) : supplier)
-             << (computed && asked ? amountText(*asked - *computed, m_forms) : QString());
-        m_bills << line;
-        computedSum = computedSum && computed ? std::optional<double>(*computedSum + *computed) : std::nullopt;
-        supplierSum = supplierSum && asked ? std::optional<double>(*supplierSum + *asked) : std::nullopt;
-    }
-    auto sumText = [this](const std::optional<double> &sum) { return sum ? amountText(*sum, m_forms) : QString(); };
-    m_billTotals << QStringLiteral("Összesen") << QString() << QString() << sumText(computedSum) << sumText(supplierSum)
-                 << (computedSum && supplierSum ? amountText(*supplierSum - *computedSum, m_forms) : QString());
 }
 
 void YearSummarySheet::prepare(QPagedPaintDevice &device)
@@ -364,17 +320,18 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
         sheet.gap(12);
         sheet.text(m_summary.emptyReason, body, sheet.newGroup());
     }
-    const QStringList titles = YearSummaryView::columnTitles(m_summary.supplierColumn);
+    const QList<YearColumn> &columns = yearColumns(m_summary.supplierColumn);
+    const YearForms forms = YearForms::user(m_forms);
     for (const YearRow &row : m_summary.rows) {
         sheet.gap(14);
         const int group = sheet.newGroup();
         sheet.row({{QStringLiteral("Kedvezmény éve: %1").arg(row.year), heading, 0, area.width()}}, group, -1, true);
         sheet.gap(4, group);
-        const QStringList cells = YearSummaryView::cells(row, m_forms, m_summary.supplierColumn);
+        const QStringList cells = yearCells(row, forms, m_summary.supplierColumn);
         // The year is the heading; the note and problems come last, apart.
-        for (qsizetype c = 1; c < yearColumns(m_summary.supplierColumn).size(); ++c) {
-            sheet.row(
-                {{titles.at(c), body, 0, kLabelWidth}, {cells.at(c), bold, kLabelWidth, area.width() - kLabelWidth}},
+        for (qsizetype c = 1; c < columns.size(); ++c) {
+            sheet.row({{columns.at(c).title, body, 0, kLabelWidth},
+                          {cells.at(c), bold, kLabelWidth, area.width() - kLabelWidth}},
                 group);
         }
         if (!row.forecast.note.isEmpty()) {
@@ -389,23 +346,18 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
         }
     }
 
-    // The tab's own view draws the chart, so paper and screen show the same.
-    // Given the newest year alone, without its problem lines: the view would
-    // otherwise hold every year's problems joined, for a chart that shows none.
     const YearRow *newest = m_summary.newest();
-    YearSummary drawn;
-    if (newest != nullptr) {
-        drawn.rows << *newest;
-        drawn.rows.first().problems.clear();
-    }
-    YearSummaryView view(m_forms);
-    view.setSummary(drawn);
-    if (newest != nullptr && !view.chart()->series().isEmpty()) {
+    // The tab's chart, so paper and screen show the same, in a scene of its
+    // own to render from.
+    QGraphicsScene scene;
+    auto *chart = new YearSummaryChart(m_forms);
+    scene.addItem(chart);
+    chart->draw(newest);
+    if (newest != nullptr && !chart->series().isEmpty()) {
         sheet.gap(16);
         const int group = sheet.newGroup();
         sheet.row({{QStringLiteral("A kedvezmény maradéka, %1").arg(newest->year), heading, 0, area.width()}}, group);
         sheet.gap(4, group);
-        QChart *chart = view.chart();
         sheet.picture(
             kChartHeight,
             [chart](QPainter &painter, const QRectF &target) {
@@ -416,12 +368,13 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
             group);
     }
 
-    if (!m_bills.isEmpty()) {
+    if (newest != nullptr && !newest->supplierBills.bills.isEmpty()) {
+        const YearBills &bills = newest->supplierBills;
         sheet.gap(16);
         // The title and the titles of the columns start each page the table continues on.
         const int header = sheet.newGroup();
         sheet.row(
-            {{QStringLiteral("Számlák, kedvezmény éve: %1").arg(m_newestYear), heading, 0, area.width()}}, header);
+            {{QStringLiteral("Számlák, kedvezmény éve: %1").arg(newest->year), heading, 0, area.width()}}, header);
         sheet.gap(4, header);
         static const qreal shares[] = {0.14, 0.14, 0.16, 0.16, 0.2, 0.2};
         auto tableRow = [&](const QStringList &texts, const QFont &font, int group, int header, bool rule) {
@@ -438,10 +391,18 @@ int YearSummarySheet::paint(QPagedPaintDevice &device, const QDate &printed) con
         const QStringList titles = {F::KezdoDatum, F::ZaroDatum, F::Statusz, QStringLiteral("Számított fizetendő"),
             BillCheck::SupplierPayable, QStringLiteral("Eltérés (szolgáltató − számított)")};
         tableRow(titles, bold, header, -1, true);
-        for (const QStringList &line : m_bills)
-            tableRow(line, body, sheet.newGroup(), header, false);
+        for (const YearBill &bill : bills.bills) {
+            tableRow({billDate(bill.startText, bill.start, m_forms), billDate(bill.endText, bill.end, m_forms),
+                         bill.status, amountText(bill.payable, bill.payableText, m_forms),
+                         amountText(bill.supplier, bill.supplierText, m_forms),
+                         amountText(bill.difference(), QString(), m_forms)},
+                body, sheet.newGroup(), header, false);
+        }
         sheet.gap(2);
-        tableRow(m_billTotals, bold, sheet.newGroup(), header, false);
+        tableRow(
+            {QStringLiteral("Összesen"), QString(), QString(), amountText(bills.payable, QString(), m_forms),
+                amountText(bills.supplier, QString(), m_forms), amountText(bills.difference(), QString(), m_forms)},
+            bold, sheet.newGroup(), header, false);
     }
 
     const QList<QList<SheetLayout::Placed>> pages = sheet.paginate(area.height() - footerHeight);

@@ -4,27 +4,25 @@
 #include "data/LocaleForms.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
-class CsvTable;
 class QPagedPaintDevice;
 
 // The year summary on paper, to hand over when a bill is disputed: the bill
 // file's name and the day printed, every discount year's summary line, the
 // newest year's remaining allowance drawn as the "Összesítő" tab draws it,
 // and, when the bill file keeps the supplier's payable amounts, the newest
-// year's bills with both amounts. Everything is taken at construction, so
-// the tables may change before the sheet is painted. Texts from the files
-// are drawn as plain text.
+// year's bills with both amounts. It lays out what the summary holds and
+// reads no table, so the tables may change before the sheet is painted.
+// Texts from the files are drawn as plain text.
 class YearSummarySheet {
 public:
     // Dots per inch of every device painted on: the tab's chart is laid out
     // in screen units.
     static constexpr int kResolution = 96;
 
-    YearSummarySheet(const YearSummary &summary, const CsvTable &bills, const LocaleForms &forms);
+    // billFile names the sheet; only its name is printed.
+    YearSummarySheet(const YearSummary &summary, const QString &billFile, const LocaleForms &forms);
 
     // Lays the sheet out on the device's pages, as many as it needs; returns
     // their number. The device paints at kResolution. Throws when the device
@@ -39,9 +37,4 @@ private:
     YearSummary m_summary;
     LocaleForms m_forms;
     QString m_fileName;
-    QString m_newestYear;
-    // The newest year's bills: start, end, status, computed, supplier's,
-    // difference; then the sums.
-    QList<QStringList> m_bills;
-    QStringList m_billTotals;
 };

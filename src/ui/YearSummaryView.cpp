@@ -6,31 +6,24 @@
 #include "data/ErrorLog.h"
 #include "data/OutputFile.h"
 #include "editing/UserPrompts.h"
-#include "ui/ChartLook.h"
 #include "ui/PlainHint.h"
-#include "ui/UiGuard.h"
+#include "ui/YearSummaryChart.h"
 #include "ui/YearSummarySheet.h"
 
 #include <QAbstractTableModel>
-#include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegend>
-#include <QLineSeries>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -43,19 +36,6 @@ int noteColumn(bool supplierColumn)
 bool isNumberColumn(int column, bool supplierColumn)
 {
     return column < noteColumn(supplierColumn) && yearColumns(supplierColumn).at(column).isFigure();
-}
-
-QString numberText(const std::optional<double> &value, const LocaleForms &forms)
-{
-    // A sum can overflow; it shows as no figure rather than failing the table.
-    if (!value || !std::isfinite(*value))
-        return {};
-    return forms.fromNumber(*value);
-}
-
-QString dateText(const QDate &day, const LocaleForms &forms)
-{
-    return day.isValid() ? forms.fromDateTime(QDateTime(day, QTime(0, 0), Qt::UTC)) : QString();
 }
 
 QString noteText(const YearRow &row)
@@ -152,29 +132,13 @@ int wrappedWidth(const QStringList &words, qsizetype from, int lines, const QFon
     return best;
 }
 
-qreal dayX(const QDate &day)
-{
-    // The axis shows local times: local midnight is the day itself.
-    return qreal(day.startOfDay().toMSecsSinceEpoch());
-}
-
-QLineSeries *lineSeries(const QString &objectName, const QString &name)
-{
-    auto *series = new QLineSeries;
-    series->setObjectName(objectName);
-    series->setName(name);
-    return series;
-}
-
 } // namespace
 
 YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     : QWidget(parent)
     , m_forms(forms)
     , m_model(new SummaryModel(this))
-    , m_chart(new QChart)
-    , m_dateAxis(new QDateTimeAxis)
-    , m_valueAxis(new QValueAxis)
+    , m_chart(new YearSummaryChart(m_forms))
 {
     m_empty = new QLabel;
     m_empty->setObjectName(QStringLiteral("summaryEmpty"));
@@ -201,25 +165,11 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     header->setStretchLastSection(true);
     header->setSectionsClickable(false);
 
-    applyChartLook(m_chart, m_forms.locale());
-    QFont titleFont = m_chart->titleFont();
-    titleFont.setBold(true);
-    m_chart->setTitleFont(titleFont);
-    m_dateAxis->setFormat(m_forms.shortDateFormat());
-    m_valueAxis->setTitleText(QStringLiteral("Kedvezmény maradék"));
-    m_valueAxis->setLabelFormat(QStringLiteral("%.0f"));
-    QFont axisTitle = m_valueAxis->titleFont();
-    axisTitle.setPointSizeF(axisTitle.pointSizeF() - 1);
-    m_valueAxis->setTitleFont(axisTitle);
-    m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
-
     m_view = new QChartView(m_chart);
     m_view->setObjectName(QStringLiteral("summaryChart"));
     m_view->setAccessibleName(QStringLiteral("Összesítő grafikon"));
     m_view->setAccessibleDescription(m_view->objectName());
     m_view->setRenderHint(QPainter::Antialiasing);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { UiGuard::quietly([this] { updateDateTicks(); }); });
 
     auto *top = new QWidget;
     auto *topLayout = new QVBoxLayout(top);
@@ -279,9 +229,7 @@ QStringList YearSummaryView::columnTitles(bool supplierColumn)
 
 QStringList YearSummaryView::cells(const YearRow &row, const LocaleForms &forms, bool supplierColumn)
 {
-    const YearForms yearForms{[&forms](const std::optional<double> &value) { return numberText(value, forms); },
-        [&forms](const QDate &day) { return dateText(day, forms); }};
-    return yearCells(row, yearForms, supplierColumn) << noteText(row);
+    return yearCells(row, YearForms::user(forms), supplierColumn) << noteText(row);
 }
 
 void YearSummaryView::setSummary(const YearSummary &summary)
@@ -298,7 +246,7 @@ void YearSummaryView::setSummary(const YearSummary &summary)
     m_empty->setVisible(summary.rows.isEmpty() && !summary.emptyReason.isEmpty());
     fitColumns();
     fitTableHeight();
-    drawNewest(summary.newest());
+    m_chart->draw(summary.newest());
 }
 
 void YearSummaryView::printClick()
@@ -312,7 +260,7 @@ void YearSummaryView::printClick()
         if (!m_prompts->choosePrinter(printer))
             return;
         printer.setResolution(YearSummarySheet::kResolution);
-        YearSummarySheet(m_summary, *m_bills, m_forms).paint(printer, QDate::currentDate());
+        YearSummarySheet(m_summary, m_bills->fileName(), m_forms).paint(printer, QDate::currentDate());
     });
 }
 
@@ -330,7 +278,8 @@ void YearSummaryView::pdfClick()
         m_saveFolder = QFileInfo(fileName).absolutePath();
         const QStringList kept = m_keptFiles ? m_keptFiles() : QStringList{m_bills->fileName()};
         OutputFile::checkTarget(fileName, kept);
-        OutputFile::write(fileName, YearSummarySheet(m_summary, *m_bills, m_forms).pdf(QDate::currentDate()), kept);
+        OutputFile::write(
+            fileName, YearSummarySheet(m_summary, m_bills->fileName(), m_forms).pdf(QDate::currentDate()), kept);
     });
 }
 
@@ -375,92 +324,4 @@ void YearSummaryView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitTableHeight();
-}
-
-void YearSummaryView::drawNewest(const YearRow *row)
-{
-    m_chart->removeAllSeries();
-    m_chart->setTitle(QString());
-    const bool drawn = row != nullptr && (!row->remainingByDay.isEmpty() || !row->forecastByDay.isEmpty());
-    m_dateAxis->setVisible(drawn);
-    m_valueAxis->setVisible(drawn);
-    if (!drawn)
-        return;
-
-    // The forecast's note stands here whole, where the table's last column
-    // may have to shorten it. The year is file text; chart titles are markup.
-    QString title = QStringLiteral("Kedvezmény éve: %1").arg(row->year);
-    if (!row->forecast.note.isEmpty())
-        title += QStringLiteral(" – ") + row->forecast.note;
-    m_chart->setTitle(title.toHtmlEscaped());
-
-    QDate first;
-    QDate last;
-    double low = 0;
-    double high = 0;
-    auto points = [&](const QList<DayValue> &days) {
-        QList<QPointF> out;
-        for (const DayValue &day : days) {
-            out.append(QPointF(dayX(day.day), day.value));
-            first = first.isValid() ? std::min(first, day.day) : day.day;
-            last = last.isValid() ? std::max(last, day.day) : day.day;
-            low = std::min(low, day.value);
-            high = std::max(high, day.value);
-        }
-        return out;
-    };
-    const QList<QPointF> remaining = points(row->remainingByDay);
-    const QList<QPointF> forecast = points(row->forecastByDay);
-    if (row->periodStart.isValid())
-        first = std::min(first, row->periodStart);
-    if (row->periodEnd.isValid())
-        last = std::max(last, row->periodEnd);
-    if (first == last) {
-        first = first.addDays(-1);
-        last = last.addDays(1);
-    }
-    if (high <= low)
-        high = low + 1;
-    m_dateAxis->setRange(first.startOfDay(), last.startOfDay());
-    m_valueAxis->setRange(low, high);
-    m_valueAxis->applyNiceNumbers();
-    m_valueAxis->setMinorTickCount(0);
-
-    auto add = [this](QLineSeries *series, const QList<QPointF> &data, const QPen &pen) {
-        series->replace(data);
-        m_chart->addSeries(series);
-        series->attachAxis(m_dateAxis);
-        series->attachAxis(m_valueAxis);
-        // After adding: the chart's theme styles a series as it is added.
-        series->setPen(pen);
-    };
-    const QColor blue(0x15, 0x65, 0xc0);
-    if (!remaining.isEmpty()) {
-        add(lineSeries(QStringLiteral("summaryRemaining"), QStringLiteral("Valós kedvezmény maradék")), remaining,
-            QPen(blue, 2.5));
-    }
-    if (!forecast.isEmpty()) {
-        add(lineSeries(QStringLiteral("summaryForecast"), QStringLiteral("Előrejelzés")), forecast,
-            QPen(QColor(0xef, 0x6c, 0x00), 2, Qt::DashLine));
-    }
-    add(lineSeries(QStringLiteral("summaryZero"), QStringLiteral("Nulla")),
-        {QPointF(dayX(first), 0), QPointF(dayX(last), 0)}, QPen(QColor(96, 96, 96), 1));
-    if (row->periodEnd.isValid()) {
-        const qreal x = dayX(row->periodEnd);
-        add(lineSeries(QStringLiteral("summaryPeriodEnd"), QStringLiteral("Időszak vége")),
-            {QPointF(x, m_valueAxis->min()), QPointF(x, m_valueAxis->max())},
-            QPen(QColor(0xc6, 0x28, 0x28), 2, Qt::DotLine));
-    }
-    updateDateTicks();
-}
-
-void YearSummaryView::updateDateTicks()
-{
-    // As many dates as fit side by side, a year's twelve months at most.
-    const qreal width = m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : 800;
-    const QString sample = m_forms.locale().toString(QDate(2000, 12, 28), m_forms.shortDateFormat());
-    const int labelWidth = QFontMetrics(m_dateAxis->labelsFont()).horizontalAdvance(sample) + 24;
-    const int ticks = std::clamp(int(width / labelWidth) + 1, 2, 13);
-    if (m_dateAxis->tickCount() != ticks)
-        m_dateAxis->setTickCount(ticks);
 }

@@ -2,6 +2,7 @@
 
 #include "calc/YearSummary.h"
 #include "data/LocaleForms.h"
+#include "ui/YearSummaryChart.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -12,14 +13,11 @@ class CsvTable;
 class ErrorLog;
 class UserPrompts;
 class QAbstractTableModel;
-class QChart;
 class QChartView;
-class QDateTimeAxis;
 class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
-class QValueAxis;
 
 // The "Összesítő" tab: `summaryGrid`, one read-only row per discount year,
 // over `summaryChart`, the newest year's real remaining allowance day by day
@@ -29,11 +27,11 @@ class YearSummaryView : public QWidget {
     Q_OBJECT
 
 public:
-    // Without the buttons: the printed sheet draws its chart through one.
+    // Without the buttons.
     explicit YearSummaryView(const LocaleForms &forms, QWidget *parent = nullptr);
-    // The tab with "Nyomtatás..." and "Mentés PDF-be..." above it: the sheet
-    // takes the supplier's amounts from bills. Failures become lines of
-    // errorlog, as every other handler's errors do.
+    // The tab with "Nyomtatás..." and "Mentés PDF-be..." above it: bills
+    // names the sheet, and the file dialog starts beside it. Failures
+    // become lines of errorlog, as every other handler's errors do.
     YearSummaryView(const LocaleForms &forms, UserPrompts &prompts, ErrorLog &errorlog, const CsvTable &bills,
         QWidget *parent = nullptr);
 
@@ -50,7 +48,7 @@ public:
     QTableView *grid() const { return m_grid; }
     // The summary's reason for having no rows; hidden while there are rows.
     QLabel *emptyLabel() const { return m_empty; }
-    QChart *chart() const { return m_chart; }
+    YearSummaryChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_view; }
     QSplitter *splitter() const { return m_splitter; }
     // Null on the tab without them.
@@ -67,10 +65,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void drawNewest(const YearRow *row);
     void fitColumns();
     void fitTableHeight();
-    void updateDateTicks();
 
     LocaleForms m_forms;
     YearSummary m_summary;
@@ -84,10 +80,8 @@ private:
     QAbstractTableModel *m_model;
     QLabel *m_empty;
     QTableView *m_grid;
-    QChart *m_chart;
+    YearSummaryChart *m_chart;
     QChartView *m_view;
-    QDateTimeAxis *m_dateAxis;
-    QValueAxis *m_valueAxis;
     QSplitter *m_splitter;
     // Once the user drags the splitter the table keeps the height given.
     bool m_userSized = false;

@@ -331,6 +331,104 @@ private Q_SLOTS:
         QCOMPARE(counted, BillCheck::mismatchFindings(fixture.bills).size());
     }
 
+    // With the supplier's column each year keeps its bills, whatever their
+    // status, in file order, with both amounts as the file has them and
+    // their values; a text that does not convert is listed as it stands,
+    // leaves its sum empty and is no problem of the summary for it.
+    void supplierBills_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("column");
+        QTest::addColumn<QList<Values>>("bills");
+        QTest::addColumn<QStringList>("rows");
+
+        auto asked = [](const QString &start, const QString &year, const QString &amount, const Values &more = {}) {
+            return bill(
+                start, year, with({{ZaroDatum, start.left(8) + "28"}, {BillCheck::SupplierPayable, amount}}, more));
+        };
+        QTest::newRow("no column") << "hu" << false << QList<Values>{bill("2024-08-01", "2024")}
+                                   << QStringList{"2024: none"};
+        QTest::newRow("every status, by year")
+            << "hu" << true
+            << QList<Values>{asked("2024-08-01", "2024", "1100"),
+                   asked("2024-09-01", "2024", "1300", {{Statusz, "Elszámoló"}, {Fizetendo, "1250"}}),
+                   asked("2023-07-01", "2023", "1000", {{Fizetendo, "1200"}}),
+                   asked("2024-09-01", "2024", "-1000", {{Statusz, "Sztornó"}, {Fizetendo, "-1000"}})}
+            << QStringList{
+                   "2024: 2024-08-01 | 2024-08-28 |  | 1000 | 1100 | 100 / 2024-09-01 | 2024-09-28 | Elszámoló | "
+                   "1250 | 1300 | 50 / 2024-09-01 | 2024-09-28 | Sztornó | -1000 | -1000 | 0 / = 1250 | 1400 | "
+                   "150",
+                   "2023: 2023-07-01 | 2023-07-28 |  | 1200 | 1000 | -200 / = 1200 | 1000 | -200"};
+        QTest::newRow("fractions, US English")
+            << "en" << true
+            << QList<Values>{asked("2024-08-01", "2024", "950.5"), asked("2024-09-01", "2024", "1000.25")}
+            << QStringList{
+                   "2024: 2024-08-01 | 2024-08-28 |  | 1000 | 950.5 | -49.5 / 2024-09-01 | 2024-09-28 |  | 1000 | "
+                   "1000.25 | 0.25 / = 2000 | 1950.75 | -49.25"};
+        QTest::newRow("a supplier's amount that is no number")
+            << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "száz"), asked("2024-09-01", "2024", "1100")}
+            << QStringList{"2024: 2024-08-01 | 2024-08-28 |  | 1000 | „száz” |  / 2024-09-01 | 2024-09-28 |  | 1000 | "
+                           "1100 | 100 / = 2000 |  |  | 1. számla (2024. 08. 01.): a „Szolgáltató szerint fizetendő” "
+                           "mező nem szám: „száz”"};
+        // A settlement bill's payable is no figure of the summary line, so
+        // only the listing shows it empty.
+        QTest::newRow("a settlement bill not computed yet")
+            << "hu" << true
+            << QList<Values>{asked("2024-08-01", "2024", "", {{Statusz, "Elszámoló"}, {Fizetendo, ""}}),
+                   asked("2024-09-01", "2024", "1000")}
+            << QStringList{
+                   "2024: 2024-08-01 | 2024-08-28 | Elszámoló | „” | „” |  / 2024-09-01 | 2024-09-28 |  | 1000 | "
+                   "1000 | 0 / =  |  | "};
+        QTest::newRow("dates that are no dates")
+            << "hu" << true << QList<Values>{asked("tavasz", "2024", "1000", {{ZaroDatum, ""}})}
+            << QStringList{"2024: „tavasz” | „” |  | 1000 | 1000 | 0 / = 1000 | 1000 | 0"};
+    }
+
+    void supplierBills()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, column);
+        QFETCH(QList<Values>, bills);
+        QFETCH(QStringList, rows);
+
+        Fixture fixture(formsFor(locale));
+        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
+        if (column)
+            fixture.bills.addField(BillCheck::SupplierPayable);
+        for (const Values &bill : bills)
+            fixture.addBill(bill);
+
+        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+
+        auto text = [](const auto &value, const QString &text, auto form) {
+            return value ? form(*value) : QStringLiteral("„%1”").arg(text);
+        };
+        auto day = [](const QDate &value) { return iso(value); };
+        auto amount = [](double value) { return figure(value); };
+        QStringList actual;
+        for (const YearRow &row : summary.rows) {
+            QStringList lines;
+            for (const YearBill &listed : row.supplierBills.bills) {
+                lines << QStringList{text(listed.start, listed.startText, day), text(listed.end, listed.endText, day),
+                    listed.status, text(listed.payable, listed.payableText, amount),
+                    text(listed.supplier, listed.supplierText, amount), figure(listed.difference())}
+                             .join(QStringLiteral(" | "));
+            }
+            const YearBills &sums = row.supplierBills;
+            if (lines.isEmpty())
+                lines << QStringLiteral("none");
+            else
+                lines << "= "
+                        + QStringList{figure(sums.payable), figure(sums.supplier), figure(sums.difference())}.join(
+                            QStringLiteral(" | "));
+            QString line = row.year + QStringLiteral(": ") + lines.join(QStringLiteral(" / "));
+            if (!row.problems.isEmpty())
+                line += QStringLiteral(" | ") + row.problems.join(QStringLiteral("; "));
+            actual << line;
+        }
+        QCOMPARE(actual, rows);
+    }
+
     // Both listings show the two figures, after "Befizetett", only for a
     // bill file with the supplier's column.
     void mismatchColumns()
