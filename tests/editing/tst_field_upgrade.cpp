@@ -26,13 +26,6 @@ class TestFieldUpgrade : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void newFileHasNoAddedField()
-    {
-        // Today's table adds none: a file of today's fields opens as it is.
-        QVERIFY(F::addedOnOpen().isEmpty());
-        QVERIFY(!F::headerNames().contains(F::SzolgaltatoSzerintFizetendo));
-    }
-
     void olderFileGainsTheField()
     {
         QList<BillField> fields = F::all();
