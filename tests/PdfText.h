@@ -4,6 +4,7 @@
 // pdftotext (Debian package poppler-utils) with the page's layout kept.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,17 @@ inline bool hasLine(const QString &text, const QString &title, const QString &va
             return true;
     }
     return false;
+}
+
+// Whether a line holds the cells in their order, apart only by blanks.
+inline bool hasRow(const QString &text, const QStringList &cells)
+{
+    QStringList escaped;
+    for (const QString &cell : cells)
+        escaped << QRegularExpression::escape(cell);
+    const QRegularExpression line(
+        QStringLiteral("(^|\n) *") + escaped.join(QStringLiteral(" +")) + QStringLiteral(" *(\n|$)"));
+    return text.contains(line);
 }
 
 } // namespace PdfText

@@ -6,6 +6,8 @@
 #include "calc/BillCheck.h"
 #include "calc/YearSummary.h"
 
+#include <memory>
+
 using namespace BillFields;
 using namespace CalcTest;
 
@@ -86,6 +88,22 @@ QString render(const YearRow &row)
         figure(row.paid), figure(row.remainingReal), figure(row.remainingMvm), figure(row.realDiscounted),
         iso(row.lastReading), row.forecast.text(), row.forecast.note, row.problems.join(QStringLiteral("; "))}
         .join(QStringLiteral(" | "));
+}
+
+// Two discount years and the row's bills, in the row's locale, with the
+// supplier's column when the row has it.
+std::unique_ptr<Fixture> supplierFixture()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, column);
+    QFETCH(QList<Values>, bills);
+    auto fixture = std::make_unique<Fixture>(formsFor(locale));
+    fixture->addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
+    if (column)
+        fixture->bills.addField(BillCheck::SupplierPayable);
+    for (const Values &bill : bills)
+        fixture->addBill(bill);
+    return fixture;
 }
 
 } // namespace
@@ -301,19 +319,10 @@ private Q_SLOTS:
 
     void mismatches()
     {
-        QFETCH(QString, locale);
         QFETCH(bool, column);
-        QFETCH(QList<Values>, bills);
         QFETCH(QStringList, rows);
-
-        Fixture fixture(formsFor(locale));
-        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
-        if (column)
-            fixture.bills.addField(QStringLiteral("Szolgáltató szerint fizetendő"));
-        for (const Values &bill : bills)
-            fixture.addBill(bill);
-
-        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+        const std::unique_ptr<Fixture> fixture = supplierFixture();
+        const YearSummary summary = YearSummary::compute(fixture->bills, fixture->discounts);
 
         QCOMPARE(summary.supplierColumn, column);
         QStringList actual;
@@ -328,7 +337,7 @@ private Q_SLOTS:
         int counted = 0;
         for (const YearRow &row : summary.rows)
             counted += row.mismatchCount;
-        QCOMPARE(counted, BillCheck::mismatchFindings(fixture.bills).size());
+        QCOMPARE(counted, BillCheck::mismatchFindings(fixture->bills).size());
     }
 
     // With the supplier's column each year keeps its bills, whatever their
@@ -386,19 +395,10 @@ private Q_SLOTS:
 
     void supplierBills()
     {
-        QFETCH(QString, locale);
         QFETCH(bool, column);
-        QFETCH(QList<Values>, bills);
         QFETCH(QStringList, rows);
-
-        Fixture fixture(formsFor(locale));
-        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
-        if (column)
-            fixture.bills.addField(BillCheck::SupplierPayable);
-        for (const Values &bill : bills)
-            fixture.addBill(bill);
-
-        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+        const std::unique_ptr<Fixture> fixture = supplierFixture();
+        const YearSummary summary = YearSummary::compute(fixture->bills, fixture->discounts);
 
         auto text = [](const auto &value, const QString &text, auto form) {
             return value ? form(*value) : QStringLiteral("„%1”").arg(text);

@@ -299,14 +299,7 @@ private Q_SLOTS:
         const QString text = sheet(billFile, discountFile, QStringLiteral("hu_HU.UTF-8")).join(QString());
 
         QVERIFY2(text.contains(QStringLiteral("Számlák, kedvezmény éve: 2024")), qPrintable(text));
-        auto row = [&text](const QStringList &cells) {
-            QStringList escaped;
-            for (const QString &cell : cells)
-                escaped << QRegularExpression::escape(cell);
-            const QRegularExpression line(
-                QStringLiteral("(^|\n) *") + escaped.join(QStringLiteral(" +")) + QStringLiteral(" *(\n|$)"));
-            return text.contains(line);
-        };
+        const auto row = [&text](const QStringList &cells) { return PdfText::hasRow(text, cells); };
         QVERIFY2(row({"2024. 08. 01.", "2024. 08. 31.", "1000", "1100", "100"}), qPrintable(text));
         QVERIFY2(row({"2024. 09. 01.", "2024. 09. 30.", "1000", "950,5", "-49,5"}), qPrintable(text));
         QVERIFY2(row({"2024. 10. 01.", "2024. 10. 31.", "<i>&amp;</i>", "1000", "<b>1200</b>"}), qPrintable(text));

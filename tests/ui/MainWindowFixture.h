@@ -137,6 +137,18 @@ struct Window {
     // look at one builds its tab.
     DataGrid *grid1() const { return frm->tab1->part<DataGrid>(QStringLiteral("grid1")); }
     DataGrid *grid2() const { return frm->tab2->part<DataGrid>(QStringLiteral("grid2")); }
+    // The bill grid shown, in the active window, with the keyboard focus;
+    // nullptr when it did not get there.
+    DataGrid *focusBillGrid()
+    {
+        frm->PageControl1->setCurrentWidget(frm->tab1);
+        frm->activateWindow();
+        if (!QTest::qWaitForWindowActive(frm.get()))
+            return nullptr;
+        DataGrid *grid = grid1();
+        grid->setFocus();
+        return QTest::qWaitFor([grid] { return grid->hasFocus(); }) ? grid : nullptr;
+    }
     RecordNavigator *navigator1() const { return frm->tab1->part<RecordNavigator>(QStringLiteral("navigator1")); }
     RecordNavigator *navigator2() const { return frm->tab2->part<RecordNavigator>(QStringLiteral("navigator2")); }
     QCheckBox *newplace() const { return frm->tab1->part<QCheckBox>(QStringLiteral("newplace")); }

@@ -14,12 +14,8 @@ private Q_SLOTS:
         Window w;
         QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(3))));
         w.start();
-        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
-        w.frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        DataGrid *grid = w.grid1();
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        DataGrid *grid = w.focusBillGrid();
+        QVERIFY(grid);
         const QModelIndex start = grid->currentIndex();
         QTest::keyClick(grid, Qt::Key_Tab);
         QVERIFY(grid->hasFocus());
@@ -133,12 +129,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(w.bills(), monthlyBills(3)));
         QVERIFY(writeFile(w.discounts(), kDiscounts));
         w.start();
-        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
-        w.frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        DataGrid *grid = w.grid1();
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        DataGrid *grid = w.focusBillGrid();
+        QVERIFY(grid);
 
         QVERIFY(!w.frm->szamlamenu->isVisible());
         QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);

@@ -67,17 +67,6 @@ QString sheetText(const YearSummary &summary, const LocaleForms &forms, QString 
     return PdfText::pages(file, error).join(QString());
 }
 
-// Whether a line holds the cells in their order, apart only by blanks.
-bool hasRow(const QString &text, const QStringList &cells)
-{
-    QStringList escaped;
-    for (const QString &cell : cells)
-        escaped << QRegularExpression::escape(cell);
-    const QRegularExpression line(
-        QStringLiteral("(^|\n) *") + escaped.join(QStringLiteral(" +")) + QStringLiteral(" *(\n|$)"));
-    return text.contains(line);
-}
-
 } // namespace
 
 class TestYearSummarySheet : public QObject {
@@ -123,9 +112,9 @@ private Q_SLOTS:
 
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const QStringList &row : rows)
-            QVERIFY2(hasRow(text, row), qPrintable(row.join(u'|') + u'\n' + text));
+            QVERIFY2(PdfText::hasRow(text, row), qPrintable(row.join(u'|') + u'\n' + text));
         QVERIFY2(text.contains(QStringLiteral("Kedvezmény éve: 2030\n")), qPrintable(text));
-        QVERIFY2(hasRow(text, {"Hibák", "1. számla: a „Fizetendő” mező nem szám: „12a”"}), qPrintable(text));
+        QVERIFY2(PdfText::hasRow(text, {"Hibák", "1. számla: a „Fizetendő” mező nem szám: „12a”"}), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Számlák, kedvezmény éve: 2031")), qPrintable(text));
         // The newest year's chart, as the tab draws it.
         QVERIFY2(text.contains(QStringLiteral("A kedvezmény maradéka, 2031")), qPrintable(text));
