@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(content.size(), 740);
         QCOMPARE(BillFields::headerLine().size(), 738);
         auto table = openOn(content);
-        QCOMPARE(table->fieldCount(), 39);
+        QCOMPARE(table->fieldCount(), BillFields::headerNames().size());
         QCOMPARE(table->recordCount(), 0);
         QVERIFY(table->atEnd());
         QCOMPARE(table->recordNumber(), 0);
@@ -97,11 +97,13 @@ private Q_SLOTS:
 
     void surplusCellFailsTheOpen()
     {
-        QByteArray content = BillFields::newFileContent() + QByteArray(39, ',') + "\r\n";
+        // A cell more than the header has fields.
+        const qsizetype fields = BillFields::headerNames().size();
+        QByteArray content = BillFields::newFileContent() + QByteArray(fields, ',') + "\r\n";
         writeFile(m_file, content);
         CsvTable table(QStringLiteral("CsvData1"));
         table.setFileName(m_file);
-        QCOMPARE(errorText([&] { table.open(); }), QStringLiteral("List index (39) out of bounds"));
+        QCOMPARE(errorText([&] { table.open(); }), QStringLiteral("List index (%1) out of bounds").arg(fields));
         QVERIFY(!table.isOpen());
         QCOMPARE(table.fileName(), m_file);
         table.close(); // closed: writes nothing

@@ -24,14 +24,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorEnd");
 
         const QByteArray header = BillFields::newFileContent();
+        const qsizetype fields = BillFields::headerNames().size();
         QTest::newRow("header only: same bytes") << header << header << 0 << QString();
         QTest::newRow("bills: same bytes")
-            << header + "2022. 08. 01.,2022. 08. 31.,30,,\"1,5\"" + QByteArray(34, ',') + "\r\n"
+            << header + "2022. 08. 01.,2022. 08. 31.,30,,\"1,5\"" + QByteArray(fields - 5, ',') + "\r\n"
             << QByteArray() << 0 << QString();
         QTest::newRow("normalised on the way")
             << QByteArray("a,b\nx\n\"1\n2\",y") << QByteArray("a,b\r\nx,\r\n\"1\r\n2\",y\r\n") << 0 << QString();
-        QTest::newRow("40 cells: untouched") << header + QByteArray(39, ',')
-                + "\r\n" << QByteArray() << 1 << " - ListIndexError - List index (39) out of bounds\n";
+        // A line with a cell more than the header has fields.
+        QTest::newRow("a cell too many: untouched")
+            << header + QByteArray(fields, ',') + "\r\n"
+            << QByteArray() << 1 << QStringLiteral(" - ListIndexError - List index (%1) out of bounds\n").arg(fields);
         QTest::newRow("no header: untouched")
             << QByteArray("\r\nx\r\n") << QByteArray() << 1
             << " - TableError - Missing (compatible) underlying dataset, can not open \"FILE\"\n";
@@ -70,12 +73,14 @@ private Q_SLOTS:
     void executable()
     {
         const QString file = m_dir.filePath(QStringLiteral("exe.csv"));
-        writeFile(file, BillFields::newFileContent() + QByteArray(39, ',') + "\r\n");
+        const qsizetype fields = BillFields::headerNames().size();
+        writeFile(file, BillFields::newFileContent() + QByteArray(fields, ',') + "\r\n");
         QProcess process;
         process.start(QStringLiteral(KALVINOR_CLI), {QStringLiteral("resave"), file});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY(process.readAllStandardError().endsWith("List index (39) out of bounds\n"));
+        QVERIFY(process.readAllStandardError().endsWith(
+            QStringLiteral("List index (%1) out of bounds\n").arg(fields).toUtf8()));
 
         process.start(QStringLiteral(KALVINOR_CLI), {});
         QVERIFY(process.waitForFinished(30000));
