@@ -33,22 +33,22 @@ void categoryII(CurrentBill &bill)
 void billAmount(CurrentBill &bill)
 {
     // A settlement bill reads no price at all.
-    if (bill.text(In::Statusz) == BillFields::Settlement) {
+    if (bill.text(In::thisBill(Statusz)) == BillFields::Settlement) {
         bill.write(Szamla, QStringLiteral("0"));
         return;
     }
     const double quantityI = bill.number(ArkategoriaIKorrigalt);
-    const double p1 = times(bill.number(In::ArkategoriaINettoAra), quantityI);
+    const double p1 = times(bill.number(In::thisBill(ArkategoriaINettoAra)), quantityI);
     const double quantityII = bill.number(ArkategoriaII);
-    const double p2 = times(bill.number(In::ArkategoriaIINettoAra), quantityII);
+    const double p2 = times(bill.number(In::thisBill(ArkategoriaIINettoAra)), quantityII);
     const double s = times(plus(p2, p1), kGross);
-    const double t = plus(times(bill.number(In::Alapdij), kGross), s);
+    const double t = plus(times(bill.number(In::thisBill(Alapdij)), kGross), s);
     bill.writeRounded(Szamla, t);
 }
 
 void stornoCredit(CurrentBill &bill)
 {
-    if (bill.text(In::Statusz) == BillFields::Storno)
+    if (bill.text(In::thisBill(Statusz)) == BillFields::Storno)
         bill.copy(SztornoEsElszamolo, Szamla);
     else
         bill.write(SztornoEsElszamolo, QStringLiteral("0"));
@@ -56,7 +56,7 @@ void stornoCredit(CurrentBill &bill)
 
 void payable(CurrentBill &bill, double prevbalance)
 {
-    const QString status = bill.text(In::Statusz);
+    const QString status = bill.text(In::thisBill(Statusz));
     if (status == BillFields::Storno || status == BillFields::Settlement) {
         bill.write(Fizetendo, QStringLiteral("0"));
         return;

@@ -108,7 +108,7 @@ QString missingText(const CalculationInput &input)
 {
     if (input.source != Source::FirstBill)
         return QStringLiteral("A számításhoz kell, de üres: írja be a szolgáltató számlájáról.");
-    if (&input == &CalculationInputs::FirstUtolsoOraallas)
+    if (&input == &CalculationInputs::firstBill(F::UtolsoOraallas))
         return QStringLiteral("Az első számla nyitó óraállása hiányzik: írja be a kézi adatbevitelnél azt az "
                               "óraállást, amelyről a számla indul.");
     return QStringLiteral("Az első számla nyitó kedvezménymaradéka hiányzik: írja be a kézi adatbevitelnél (ha a "

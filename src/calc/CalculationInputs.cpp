@@ -6,11 +6,12 @@ namespace CalculationInputs {
 
 const QList<const CalculationInput *> &all()
 {
-    static const QList<const CalculationInput *> inputs = {&Lezart, &Alapdij, &KezdoDatum, &ZaroDatum,
-        &AtalanyMennyiseg, &AtalanyKorrekciosTenyezo, &AtalanyFutoertek, &KedvezmenyEve, &Statusz, &Oraallas,
-        &KorrekciosTenyezo, &Futoertek, &KedvezmenyNyito, &ArkategoriaINettoAra, &ArkategoriaIINettoAra, &PrevEgyenleg,
-        &PrevUtolsoOraallas, &PrevKedvezmenyEve, &PrevElszamoloUtaniSzamla, &PrevKedvezmenyMaradekValos,
-        &PrevKedvezmenyMaradekMvm, &FirstUtolsoOraallas, &FirstKedvezmenyMaradekValos, &FirstKedvezmenyMaradekMvm};
+    static const QList<const CalculationInput *> inputs = [] {
+        QList<const CalculationInput *> inputs;
+        for (const CalculationInput &input : kAll)
+            inputs << &input;
+        return inputs;
+    }();
     return inputs;
 }
 

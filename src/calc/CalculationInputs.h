@@ -46,48 +46,65 @@ using Source = CalculationInput::Source;
 using Need = CalculationInput::Need;
 namespace F = BillFields;
 
-inline constexpr CalculationInput Lezart{F::Lezart, Kind::Flag, Source::ThisBill, Need::MayBeEmpty};
-inline constexpr CalculationInput Alapdij{F::Alapdij, Kind::Number, Source::ThisBill, Need::MayBeEmpty, true};
-inline constexpr CalculationInput KezdoDatum{F::KezdoDatum, Kind::Date, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput ZaroDatum{F::ZaroDatum, Kind::Date, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput AtalanyMennyiseg{F::AtalanyMennyiseg, Kind::Number, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput AtalanyKorrekciosTenyezo{
-    F::AtalanyKorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput AtalanyFutoertek{F::AtalanyFutoertek, Kind::Number, Source::ThisBill, Need::Needed};
-// Looked up in the discount table and compared with the year before as text.
-inline constexpr CalculationInput KedvezmenyEve{F::KedvezmenyEve, Kind::Text, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput Statusz{F::Statusz, Kind::Text, Source::ThisBill, Need::MayBeEmpty};
-// Copied into "Utolsó óraállás" and read as a number there; empty keeps the reading before.
-inline constexpr CalculationInput Oraallas{F::Oraallas, Kind::Number, Source::ThisBill, Need::MayBeEmpty};
-inline constexpr CalculationInput KorrekciosTenyezo{F::KorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput Futoertek{F::Futoertek, Kind::Number, Source::ThisBill, Need::Needed};
-inline constexpr CalculationInput KedvezmenyNyito{F::KedvezmenyNyito, Kind::Flag, Source::ThisBill, Need::MayBeEmpty};
-inline constexpr CalculationInput ArkategoriaINettoAra{
-    F::ArkategoriaINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true};
-inline constexpr CalculationInput ArkategoriaIINettoAra{
-    F::ArkategoriaIINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true};
+// Every field a run reads: this bill's in the order a run first reads them,
+// then the bill before's and the first bill's. To add an input: one row here.
+inline constexpr CalculationInput kAll[] = {
+    {F::Lezart, Kind::Flag, Source::ThisBill, Need::MayBeEmpty},
+    {F::Alapdij, Kind::Number, Source::ThisBill, Need::MayBeEmpty, true},
+    {F::KezdoDatum, Kind::Date, Source::ThisBill, Need::Needed},
+    {F::ZaroDatum, Kind::Date, Source::ThisBill, Need::Needed},
+    {F::AtalanyMennyiseg, Kind::Number, Source::ThisBill, Need::Needed},
+    {F::AtalanyKorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed},
+    {F::AtalanyFutoertek, Kind::Number, Source::ThisBill, Need::Needed},
+    // Looked up in the discount table and compared with the year before as text.
+    {F::KedvezmenyEve, Kind::Text, Source::ThisBill, Need::Needed},
+    {F::Statusz, Kind::Text, Source::ThisBill, Need::MayBeEmpty},
+    // Copied into "Utolsó óraállás" and read as a number there; empty keeps the reading before.
+    {F::Oraallas, Kind::Number, Source::ThisBill, Need::MayBeEmpty},
+    {F::KorrekciosTenyezo, Kind::Number, Source::ThisBill, Need::Needed},
+    {F::Futoertek, Kind::Number, Source::ThisBill, Need::Needed},
+    {F::KedvezmenyNyito, Kind::Flag, Source::ThisBill, Need::MayBeEmpty},
+    {F::ArkategoriaINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true},
+    {F::ArkategoriaIINettoAra, Kind::Number, Source::ThisBill, Need::Needed, true},
 
-inline constexpr CalculationInput PrevEgyenleg{F::Egyenleg, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
-inline constexpr CalculationInput PrevUtolsoOraallas{
-    F::UtolsoOraallas, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
-inline constexpr CalculationInput PrevKedvezmenyEve{
-    F::KedvezmenyEve, Kind::Whole, Source::BillBefore, Need::MayBeEmpty};
-inline constexpr CalculationInput PrevElszamoloUtaniSzamla{
-    F::ElszamoloUtaniSzamla, Kind::Whole, Source::BillBefore, Need::MayBeEmpty};
-inline constexpr CalculationInput PrevKedvezmenyMaradekValos{
-    F::KedvezmenyMaradekValos, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
-inline constexpr CalculationInput PrevKedvezmenyMaradekMvm{
-    F::KedvezmenyMaradekMvm, Kind::Number, Source::BillBefore, Need::MayBeEmpty};
+    {F::Egyenleg, Kind::Number, Source::BillBefore, Need::MayBeEmpty},
+    {F::UtolsoOraallas, Kind::Number, Source::BillBefore, Need::MayBeEmpty},
+    {F::KedvezmenyEve, Kind::Whole, Source::BillBefore, Need::MayBeEmpty},
+    {F::ElszamoloUtaniSzamla, Kind::Whole, Source::BillBefore, Need::MayBeEmpty},
+    {F::KedvezmenyMaradekValos, Kind::Number, Source::BillBefore, Need::MayBeEmpty},
+    {F::KedvezmenyMaradekMvm, Kind::Number, Source::BillBefore, Need::MayBeEmpty},
 
-// The opening reading and remaining discounts, entered by hand on the first bill.
-inline constexpr CalculationInput FirstUtolsoOraallas{F::UtolsoOraallas, Kind::Number, Source::FirstBill, Need::Needed};
-inline constexpr CalculationInput FirstKedvezmenyMaradekValos{
-    F::KedvezmenyMaradekValos, Kind::Number, Source::FirstBill, Need::Needed};
-inline constexpr CalculationInput FirstKedvezmenyMaradekMvm{
-    F::KedvezmenyMaradekMvm, Kind::Number, Source::FirstBill, Need::Needed};
+    // The opening reading and remaining discounts, entered by hand on the first bill.
+    {F::UtolsoOraallas, Kind::Number, Source::FirstBill, Need::Needed},
+    {F::KedvezmenyMaradekValos, Kind::Number, Source::FirstBill, Need::Needed},
+    {F::KedvezmenyMaradekMvm, Kind::Number, Source::FirstBill, Need::Needed},
+};
 
-// Every input above, in that order: this bill's as a run first reads them,
-// then the bill before's and the first bill's.
+// The row of field (one of the BillFields constants) read from source,
+// found when the code is compiled: naming a field the table does not list
+// for that source fails the build, so a step cannot read past the table.
+consteval const CalculationInput &input(const QString &field, Source source)
+{
+    for (const CalculationInput &row : kAll) {
+        if (&row.field == &field && row.source == source)
+            return row;
+    }
+    throw "the calculation's inputs do not list this field for this source";
+}
+consteval const CalculationInput &thisBill(const QString &field)
+{
+    return input(field, Source::ThisBill);
+}
+consteval const CalculationInput &billBefore(const QString &field)
+{
+    return input(field, Source::BillBefore);
+}
+consteval const CalculationInput &firstBill(const QString &field)
+{
+    return input(field, Source::FirstBill);
+}
+
+// Every input above, in that order.
 const QList<const CalculationInput *> &all();
 // The input a run reads as field from source (names compare as the bill
 // file's header does), or nullptr when it reads none.

@@ -15,7 +15,7 @@ bool calculateoneClick(CsvTable &bills, CsvTable &discounts, ErrorLog &errorlog,
 {
     try {
         CurrentBill bill(bills);
-        if (bill.flag(CalculationInputs::Lezart)) {
+        if (bill.flag(CalculationInputs::thisBill(BillFields::Lezart))) {
             ClosedBillLine::append(bills, errorlog);
             return false;
         }

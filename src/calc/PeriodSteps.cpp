@@ -16,16 +16,16 @@ namespace PeriodSteps {
 
 void baseFeeDefault(CurrentBill &bill)
 {
-    if (bill.isEmpty(In::Alapdij))
+    if (bill.isEmpty(In::thisBill(Alapdij)))
         bill.write(Alapdij, QStringLiteral("0"));
 }
 
 void periodDays(CurrentBill &bill)
 {
-    if (bill.isEmpty(In::KezdoDatum) || bill.isEmpty(In::ZaroDatum))
+    if (bill.isEmpty(In::thisBill(KezdoDatum)) || bill.isEmpty(In::thisBill(ZaroDatum)))
         throw CalculationStop{CalculationMessages::MissingDate};
-    const QDateTime start = bill.date(In::KezdoDatum);
-    const QDateTime end = bill.date(In::ZaroDatum);
+    const QDateTime start = bill.date(In::thisBill(KezdoDatum));
+    const QDateTime end = bill.date(In::thisBill(ZaroDatum));
     if (end < start)
         throw CalculationStop{CalculationMessages::WrongDate};
     bill.writeWhole(NapokSzama, LocaleForms::daysBetween(start, end));
@@ -33,23 +33,23 @@ void periodDays(CurrentBill &bill)
 
 void correctedQuantity(CurrentBill &bill)
 {
-    if (bill.isEmpty(In::AtalanyMennyiseg))
+    if (bill.isEmpty(In::thisBill(AtalanyMennyiseg)))
         throw CalculationStop{CalculationMessages::MissingFlatQuantity};
-    const double factor = bill.number(In::AtalanyKorrekciosTenyezo);
-    const double quantity = bill.number(In::AtalanyMennyiseg);
+    const double factor = bill.number(In::thisBill(AtalanyKorrekciosTenyezo));
+    const double quantity = bill.number(In::thisBill(AtalanyMennyiseg));
     bill.writeRounded(KorrigaltMennyiseg, times(factor, quantity));
 }
 
 void heatQuantity(CurrentBill &bill)
 {
-    const double heatingValue = bill.number(In::AtalanyFutoertek);
+    const double heatingValue = bill.number(In::thisBill(AtalanyFutoertek));
     const double corrected = bill.number(KorrigaltMennyiseg);
     bill.writeRounded(Homennyiseg, times(heatingValue, corrected));
 }
 
 void discountYearPresent(CurrentBill &bill)
 {
-    if (bill.isEmpty(In::KedvezmenyEve))
+    if (bill.isEmpty(In::thisBill(KedvezmenyEve)))
         throw CalculationStop{CalculationMessages::MissingDiscountYear};
 }
 
@@ -98,7 +98,7 @@ const QList<int> *rowsOfYear(const CsvTable &discounts, const QString &year)
 
 void discountYearLookup(CurrentBill &bill, CsvTable &discounts)
 {
-    const QString year = bill.text(In::KedvezmenyEve);
+    const QString year = bill.text(In::thisBill(KedvezmenyEve));
     CurrentBill row(discounts);
     discounts.first();
     const QList<int> *rows = discounts.state() == CsvTable::State::Browse ? rowsOfYear(discounts, year) : nullptr;
@@ -122,7 +122,7 @@ void discountYearLookup(CurrentBill &bill, CsvTable &discounts)
 
 void discountedShare(CurrentBill &bill)
 {
-    if (bill.text(In::Statusz) == BillFields::Settlement) {
+    if (bill.text(In::thisBill(Statusz)) == BillFields::Settlement) {
         bill.write(ArkategoriaI, QStringLiteral("0"));
         return;
     }

@@ -17,18 +17,18 @@ PreviousFigures PreviousFigures::read(CsvTable &bills)
             bills.setRecordNumber(n);
         }
         bills.setRecordNumber(n - 1);
-        figures.prevbalance = bill.number(In::PrevEgyenleg);
-        figures.prevlastreading = bill.number(In::PrevUtolsoOraallas);
-        figures.prevdiscountyear = bill.whole(In::PrevKedvezmenyEve);
-        figures.prevaftersettlement = bill.whole(In::PrevElszamoloUtaniSzamla);
-        figures.prevremainingreal = bill.number(In::PrevKedvezmenyMaradekValos);
-        figures.prevremainingmvm = bill.number(In::PrevKedvezmenyMaradekMvm);
+        figures.prevbalance = bill.number(In::billBefore(BillFields::Egyenleg));
+        figures.prevlastreading = bill.number(In::billBefore(BillFields::UtolsoOraallas));
+        figures.prevdiscountyear = bill.whole(In::billBefore(BillFields::KedvezmenyEve));
+        figures.prevaftersettlement = bill.whole(In::billBefore(BillFields::ElszamoloUtaniSzamla));
+        figures.prevremainingreal = bill.number(In::billBefore(BillFields::KedvezmenyMaradekValos));
+        figures.prevremainingmvm = bill.number(In::billBefore(BillFields::KedvezmenyMaradekMvm));
         bills.setRecordNumber(n);
     } else {
         // The first bill carries the opening reading and balances itself.
-        figures.prevlastreading = bill.number(In::FirstUtolsoOraallas);
-        figures.prevremainingreal = bill.number(In::FirstKedvezmenyMaradekValos);
-        figures.prevremainingmvm = bill.number(In::FirstKedvezmenyMaradekMvm);
+        figures.prevlastreading = bill.number(In::firstBill(BillFields::UtolsoOraallas));
+        figures.prevremainingreal = bill.number(In::firstBill(BillFields::KedvezmenyMaradekValos));
+        figures.prevremainingmvm = bill.number(In::firstBill(BillFields::KedvezmenyMaradekMvm));
     }
     return figures;
 }

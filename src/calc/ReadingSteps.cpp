@@ -15,10 +15,10 @@ namespace ReadingSteps {
 
 void lastReading(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.isEmpty(In::Oraallas))
+    if (bill.isEmpty(In::thisBill(Oraallas)))
         bill.write(UtolsoOraallas, bill.forms().fromNumber(prev.prevlastreading));
     else
-        bill.copy(UtolsoOraallas, In::Oraallas.field);
+        bill.copy(UtolsoOraallas, In::thisBill(Oraallas).field);
 }
 
 void realConsumption(CurrentBill &bill, const PreviousFigures &prev)
@@ -33,17 +33,17 @@ void realConsumption(CurrentBill &bill, const PreviousFigures &prev)
 
 void realDiscountedConsumption(CurrentBill &bill)
 {
-    const double factor = bill.number(In::KorrekciosTenyezo);
+    const double factor = bill.number(In::thisBill(KorrekciosTenyezo));
     const double consumption = bill.number(ValosFogyasztas);
-    const double heatingValue = bill.number(In::Futoertek);
+    const double heatingValue = bill.number(In::thisBill(Futoertek));
     bill.writeRounded(ValosKedvezmenyesFogyasztas, times(times(factor, consumption), heatingValue));
 }
 
 void afterSettlementMark(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.text(In::Statusz) == BillFields::Settlement)
+    if (bill.text(In::thisBill(Statusz)) == BillFields::Settlement)
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("1"));
-    else if (bill.text(In::KedvezmenyEve) != LocaleForms::whole(prev.prevdiscountyear))
+    else if (bill.text(In::thisBill(KedvezmenyEve)) != LocaleForms::whole(prev.prevdiscountyear))
         bill.write(ElszamoloUtaniSzamla, QStringLiteral("0"));
     else
         bill.writeWhole(ElszamoloUtaniSzamla, prev.prevaftersettlement);
@@ -51,7 +51,7 @@ void afterSettlementMark(CurrentBill &bill, const PreviousFigures &prev)
 
 void remainingReal(CurrentBill &bill, const PreviousFigures &prev)
 {
-    if (bill.flag(In::KedvezmenyNyito))
+    if (bill.flag(In::thisBill(KedvezmenyNyito)))
         bill.copy(KedvezmenyMaradekValos, EvesKedvezmeny);
     else
         bill.writeRounded(
@@ -62,7 +62,7 @@ void remainingMvm(CurrentBill &bill, const PreviousFigures &prev)
 {
     // The previous bill's mark decides: a settlement bill itself is still
     // counted by its metered consumption, the bills after it by category I.
-    if (bill.flag(In::KedvezmenyNyito))
+    if (bill.flag(In::thisBill(KedvezmenyNyito)))
         bill.copy(KedvezmenyMaradekMvm, EvesKedvezmeny);
     else if (prev.prevaftersettlement == 0)
         bill.writeRounded(KedvezmenyMaradekMvm, minus(prev.prevremainingmvm, bill.number(ValosKedvezmenyesFogyasztas)));

@@ -173,7 +173,7 @@ private Q_SLOTS:
         for (const CalculationInput *input : CalculationInputs::all())
             QCOMPARE(CalculationInputs::find(input->field, input->source), input);
         QCOMPARE(CalculationInputs::find(QStringLiteral("kedvezmény maradék MVM szerint"), Source::BillBefore),
-            &CalculationInputs::PrevKedvezmenyMaradekMvm);
+            &CalculationInputs::billBefore(BillFields::KedvezmenyMaradekMvm));
         QCOMPARE(CalculationInputs::find(F::KedvezmenyEve, Source::BillBefore)->kind, CalculationInput::Kind::Whole);
         QCOMPARE(CalculationInputs::find(F::KedvezmenyEve, Source::ThisBill)->kind, CalculationInput::Kind::Text);
         QCOMPARE(CalculationInputs::find(F::Szamla, Source::ThisBill), nullptr);
