@@ -156,6 +156,9 @@ YearSummaryView::YearSummaryView(const LocaleForms &forms, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);
+    // Nothing to type in here: Tab goes on to the buttons instead of
+    // walking the cells, which would keep the keyboard in the table.
+    m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->hide();
     QHeaderView *header = m_grid->horizontalHeader();
     // Long titles take a few lines instead of widening every column.

@@ -76,6 +76,42 @@ private Q_SLOTS:
         QCOMPARE(before, tabs);
     }
 
+    // From the tab bar, Tab reaches every button of every page that takes
+    // the keyboard, and comes back round: no control keeps it. Tab walks
+    // the bill grid's cells, so there Ctrl+Tab, its way out, moves on.
+    void tabReachesEveryButton_data() { lateTabsKeepTheirTabOrder_data(); }
+
+    void tabReachesEveryButton()
+    {
+        QFETCH(QString, page);
+        Window w;
+        QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(3))));
+        w.start();
+        QWidget *sheet = w.frm->findChild<QWidget *>(page);
+        QVERIFY(sheet);
+        w.frm->PageControl1->setCurrentWidget(sheet);
+        w.frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+        QWidget *tabs = w.frm->PageControl1->tabBar();
+        tabs->setFocus();
+        QTRY_VERIFY(tabs->hasFocus());
+
+        QSet<QWidget *> reached;
+        bool round = false;
+        for (int press = 0; press < 100 && !round; ++press) {
+            QWidget *focus = QApplication::focusWidget();
+            const bool grid = qobject_cast<DataGrid *>(focus);
+            QTest::keyClick(focus, Qt::Key_Tab, grid ? Qt::ControlModifier : Qt::NoModifier);
+            reached.insert(QApplication::focusWidget());
+            round = QApplication::focusWidget() == tabs;
+        }
+        QVERIFY2(round, qPrintable(QApplication::focusWidget()->objectName()));
+        for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(w.frm.get()) && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+                QVERIFY2(reached.contains(button), qPrintable(button->objectName() + u' ' + button->text()));
+        }
+    }
+
     void selectedBillIsRememberedAtTheGridsMoments()
     {
         Window w;
