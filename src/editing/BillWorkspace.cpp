@@ -366,6 +366,11 @@ const QString BillWorkspace::kSupplierColumnAdded
     = QStringLiteral("A számlafájl új oszlopot kapott: „%1”. A rácsban a „Fizetendő” mellett írható be a "
                      "szolgáltató számlája szerinti összeg.");
 
+bool BillWorkspace::hasBill() const
+{
+    return m_bills.isOpen() && (m_bills.recordCount() > 0 || m_bills.state() == CsvTable::State::Insert);
+}
+
 bool BillWorkspace::canAddSupplierColumn() const
 {
     return m_bills.isOpen() && !m_bills.fileName().isEmpty() && m_bills.findField(BillCheck::SupplierPayable) < 0;

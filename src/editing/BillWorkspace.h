@@ -135,6 +135,9 @@ public:
     // line and returns whether the file was written with the column.
     bool addSupplierColumn();
     bool canAddSupplierColumn() const;
+    // Whether there is a bill for the popup's bill items to act on: a stored
+    // one, or the new one being typed.
+    bool hasBill() const;
     static const QString kSupplierColumnAdded;
 
     // Rebuilds both point lists from the whole bill table; never throws.

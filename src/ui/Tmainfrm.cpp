@@ -282,8 +282,14 @@ void Tmainfrm::buildMenus()
     menuSeparator(szamlamenu, QStringLiteral("Separator5"));
     connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása..."), kRestoreTip),
         &QAction::triggered, this, &Tmainfrm::restoreClick);
-    connect(szamlamenu, &QMenu::aboutToShow, this,
-        [this, addsupplier] { addsupplier->setEnabled(m_workspace.canAddSupplierColumn()); });
+    connect(szamlamenu, &QMenu::aboutToShow, this, [this, addsupplier] {
+        addsupplier->setEnabled(m_workspace.canAddSupplierColumn());
+        // Items that act on a bill are greyed out while there is none.
+        const bool bill = m_workspace.hasBill();
+        for (const char *name :
+            {"calculateone", "calculatefromhere", "opening", "closing", "closed", "paid", "MenuItem1", "manualentry"})
+            szamlamenu->findChild<QAction *>(QLatin1String(name))->setEnabled(bill);
+    });
 
     errormenu = new QMenu(this);
     errormenu->setObjectName(QStringLiteral("errormenu"));

@@ -59,6 +59,33 @@ private Q_SLOTS:
         QCOMPARE(w.table().recordNumber(), 2);
     }
 
+    // On a file without bills the items that act on a bill are greyed out;
+    // the chart, the supplier's column and restoring stay.
+    void billItemsNeedABill()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), BillFields::newFileContent()));
+        w.start();
+        const QStringList billItems
+            = {"calculateone", "calculatefromhere", "opening", "closing", "closed", "paid", "MenuItem1", "manualentry"};
+        const auto enabled = [&](const QStringList &names) {
+            Q_EMIT w.frm->szamlamenu->aboutToShow();
+            QStringList on;
+            for (const QString &name : names) {
+                if (w.action(name)->isEnabled())
+                    on << name;
+            }
+            return on;
+        };
+        QCOMPARE(enabled(billItems), QStringList{});
+        QCOMPARE(
+            enabled({"MenuItem2", "addsupplier", "restore"}), (QStringList{"MenuItem2", "addsupplier", "restore"}));
+
+        // A new bill being typed is one to act on.
+        w.ws().pressNavigator1(BillWorkspace::NavButton::Insert);
+        QCOMPARE(enabled(billItems), billItems);
+    }
+
     void doubleClickOpensTheManualDialog()
     {
         Window w;
