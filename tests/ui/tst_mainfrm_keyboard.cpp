@@ -39,7 +39,7 @@ private Q_SLOTS:
 
     // The tabs behind the first are filled when first shown; their widgets
     // still come right after the tab bar in Tab order, not after the
-    // message list.
+    // message list, and Tab goes round every page's buttons.
     void lateTabsKeepTheirTabOrder_data()
     {
         QTest::addColumn<QString>("page");
@@ -74,29 +74,11 @@ private Q_SLOTS:
         while (before->focusPolicy() == Qt::NoFocus || !before->isVisible())
             before = before->previousInFocusChain();
         QCOMPARE(before, tabs);
-    }
 
-    // From the tab bar, Tab reaches every button of every page that takes
-    // the keyboard, and comes back round: no control keeps it. Tab walks
-    // the bill grid's cells, so there Ctrl+Tab, its way out, moves on.
-    void tabReachesEveryButton_data() { lateTabsKeepTheirTabOrder_data(); }
-
-    void tabReachesEveryButton()
-    {
-        QFETCH(QString, page);
-        Window w;
-        QVERIFY(writeFile(w.bills(), BillFiles::content(yearBills(3))));
-        w.start();
-        QWidget *sheet = w.frm->findChild<QWidget *>(page);
-        QVERIFY(sheet);
-        w.frm->PageControl1->setCurrentWidget(sheet);
-        w.frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-        QWidget *tabs = w.frm->PageControl1->tabBar();
-        tabs->setFocus();
-        QTRY_VERIFY(tabs->hasFocus());
-
-        QSet<QWidget *> reached;
+        // From there Tab reaches every button of the page that takes the
+        // keyboard, and comes back round: no control keeps it. Tab walks
+        // the bill grid's cells, so there Ctrl+Tab, its way out, moves on.
+        QSet<QWidget *> reached{first};
         bool round = false;
         for (int press = 0; press < 100 && !round; ++press) {
             QWidget *focus = QApplication::focusWidget();
