@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary folder, the home's desktop entries
 // pointed into it too, then the installed program run from there.
 
+#include "ProcessRun.h"
 #include "TestSupport.h"
 #include "data/BillFields.h"
 
@@ -19,29 +20,7 @@ namespace {
 
 const QString kAppId = QStringLiteral(KALVINOR_APP_ID);
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish: ") + program;
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
+using ProcessRun::run;
 
 // What a desktop session without any display or Qt setting would hand over.
 QProcessEnvironment plainEnvironment(const QString &home)
@@ -80,7 +59,7 @@ class TestInstall : public QObject {
     QString m_prefix;
 
     // An empty prefix installs into the build's own default program folder.
-    Run install(const QString &prefix, const QProcessEnvironment &env)
+    ProcessRun::Result install(const QString &prefix, const QProcessEnvironment &env)
     {
         // The component keeps the build's install_manifest.txt, which belongs
         // to the real install, untouched.
@@ -103,8 +82,8 @@ private Q_SLOTS:
         m_home = m_dir.filePath(QStringLiteral("home"));
         // A blank in the folder name is what the .desktop file must quote.
         m_prefix = m_dir.filePath(QStringLiteral("my apps/kalvinor"));
-        const Run result = install(m_prefix, plainEnvironment(m_home));
-        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const ProcessRun::Result result = install(m_prefix, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(QString::fromUtf8(result.out) + result.err));
     }
 
     void programFolder()
@@ -144,11 +123,12 @@ private Q_SLOTS:
     {
         const QString validator = tool(DESKTOP_FILE_VALIDATE, "desktop-file-utils");
         QVERIFY2(!validator.startsWith(QStringLiteral("missing")), qPrintable(validator));
-        const Run result = run(validator, {inHome(QStringLiteral(".local/share/applications/%1.desktop").arg(kAppId))},
-            QProcessEnvironment::systemEnvironment());
+        const ProcessRun::Result result
+            = run(validator, {inHome(QStringLiteral(".local/share/applications/%1.desktop").arg(kAppId))},
+                QProcessEnvironment::systemEnvironment());
         QCOMPARE(result.status, 0);
         // Hints and warnings come with status 0 too.
-        QCOMPARE(result.out + result.err, QString());
+        QCOMPARE(QString::fromUtf8(result.out) + result.err, QString());
     }
 
     void metainfoValidates_data()
@@ -167,7 +147,7 @@ private Q_SLOTS:
         QString file = inHome(QStringLiteral(".local/share/metainfo/%1.metainfo.xml").arg(kAppId));
         if (!screenshots.isEmpty()) {
             file = m_dir.filePath(QStringLiteral("screenshots/%1.metainfo.xml").arg(kAppId));
-            const Run made = run(QStringLiteral(KALVINOR_CMAKE),
+            const ProcessRun::Result made = run(QStringLiteral(KALVINOR_CMAKE),
                 {QStringLiteral("-DMETAINFO_TEMPLATE=" KALVINOR_SOURCE_DIR "/desktop/%1.metainfo.xml.in").arg(kAppId),
                     QStringLiteral("-DMETAINFO_OUTPUT=") + file, QStringLiteral("-DKALVINOR_APP_ID=") + kAppId,
                     QStringLiteral("-DKALVINOR_SCREENSHOT_BASE_URL=") + screenshots, QStringLiteral("-P"),
@@ -180,9 +160,9 @@ private Q_SLOTS:
                              "<image>https://example.org/kalvinor/raw/main/docs/" + QByteArray(picture) + "</image>"),
                     picture);
         }
-        const Run result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
+        const ProcessRun::Result result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), file},
             QProcessEnvironment::systemEnvironment());
-        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        QVERIFY2(result.status == 0, qPrintable(QString::fromUtf8(result.out) + result.err));
     }
 
     void versions_data()
@@ -201,9 +181,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(QString, line);
-        const Run result = run(program, {QStringLiteral("--version")}, plainEnvironment(m_home));
+        const ProcessRun::Result result = run(program, {QStringLiteral("--version")}, plainEnvironment(m_home));
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out, line);
+        QCOMPARE(QString::fromUtf8(result.out), line);
         QCOMPARE(result.err, QString());
     }
 
@@ -211,7 +191,7 @@ private Q_SLOTS:
     {
         const QString sample = inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"));
         const QByteArray before = readFile(sample);
-        const Run result = run(
+        const ProcessRun::Result result = run(
             inPrefix(QStringLiteral("kalvinor-cli")), {QStringLiteral("resave"), sample}, plainEnvironment(m_home));
         QVERIFY2(result.status == 0, qPrintable(result.err));
         QCOMPARE(readFile(sample), before);
@@ -224,7 +204,7 @@ private Q_SLOTS:
         const QString bills = m_home + QStringLiteral("/ures.csv");
         const QString pdf = m_home + QStringLiteral("/ures.pdf");
         QVERIFY(writeFile(bills, BillFields::newFileContent()));
-        const Run result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
+        const ProcessRun::Result result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
             {QStringLiteral("summary"), bills, QStringLiteral("--pdf"), pdf}, plainEnvironment(m_home));
         QVERIFY2(result.status == 0, qPrintable(result.err));
         QVERIFY(readFile(pdf).startsWith("%PDF-"));
@@ -232,9 +212,9 @@ private Q_SLOTS:
 
     void withoutDisplay()
     {
-        const Run result = run(inPrefix(QStringLiteral("kalvinor")), {}, plainEnvironment(m_home));
+        const ProcessRun::Result result = run(inPrefix(QStringLiteral("kalvinor")), {}, plainEnvironment(m_home));
         QCOMPARE(result.status, 1);
-        QCOMPARE(result.out, QString());
+        QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.err.count(u'\n'), 1);
         QVERIFY2(result.err.contains(QStringLiteral("graphical desktop")), qPrintable(result.err));
         QVERIFY2(result.err.endsWith(QStringLiteral("xvfb-run -a '%1'\n").arg(inPrefix("kalvinor"))),
@@ -274,10 +254,10 @@ private Q_SLOTS:
         QProcessEnvironment env = plainEnvironment(m_home);
         env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-        const Run result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
+        const ProcessRun::Result result = run(inHome(QStringLiteral(".local/bin/kalvinor-cli")),
             {QStringLiteral("summary"), inPrefix(QStringLiteral("szamlak/gaz/MINTA.CSV"))}, env);
-        const QStringList lines = result.out.split(u'\n');
-        QVERIFY2(lines.size() >= 2, qPrintable(result.out + result.err));
+        const QStringList lines = QString::fromUtf8(result.out).split(u'\n');
+        QVERIFY2(lines.size() >= 2, qPrintable(QString::fromUtf8(result.out) + result.err));
         QVERIFY2(
             lines.at(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")), qPrintable(lines.at(1)));
     }
@@ -293,8 +273,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(settings, "[Settings]\r\nLastDB=/x.csv\r\n"));
         QVERIFY(QFile::remove(inPrefix(QStringLiteral("kalvinor-cli"))));
 
-        const Run result = install(m_prefix, plainEnvironment(m_home));
-        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const ProcessRun::Result result = install(m_prefix, plainEnvironment(m_home));
+        QVERIFY2(result.status == 0, qPrintable(QString::fromUtf8(result.out) + result.err));
         QCOMPARE(readFile(discounts), edited);
         QCOMPARE(readFile(settings), QByteArray("[Settings]\r\nLastDB=/x.csv\r\n"));
         QVERIFY(QFileInfo(inPrefix(QStringLiteral("kalvinor-cli"))).isExecutable());
@@ -308,10 +288,11 @@ private Q_SLOTS:
         if (!KALVINOR_PREFIX_FOLLOWS_HOME)
             QSKIP("This build was configured with its own install prefix");
         const QString home = m_dir.filePath(QStringLiteral("other home"));
-        const Run result = install(QString(), plainEnvironment(home));
-        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const ProcessRun::Result result = install(QString(), plainEnvironment(home));
+        QVERIFY2(result.status == 0, qPrintable(QString::fromUtf8(result.out) + result.err));
         const QString folder = home + QStringLiteral("/.local/opt/kalvinor");
-        QVERIFY2(QFileInfo(folder + QStringLiteral("/kalvinor")).isExecutable(), qPrintable(result.out));
+        QVERIFY2(
+            QFileInfo(folder + QStringLiteral("/kalvinor")).isExecutable(), qPrintable(QString::fromUtf8(result.out)));
         QVERIFY(QFile::exists(folder + QStringLiteral("/kedvezmeny/gaz.csv")));
         QCOMPARE(QFileInfo(home + QStringLiteral("/.local/bin/kalvinor")).symLinkTarget(),
             folder + QStringLiteral("/kalvinor"));
@@ -323,8 +304,8 @@ private Q_SLOTS:
     void readOnlyProgramFolder()
     {
         const QString prefix = m_dir.filePath(QStringLiteral("readonly/kalvinor"));
-        const Run installed = install(prefix, plainEnvironment(m_home));
-        QVERIFY2(installed.status == 0, qPrintable(installed.out + installed.err));
+        const ProcessRun::Result installed = install(prefix, plainEnvironment(m_home));
+        QVERIFY2(installed.status == 0, qPrintable(QString::fromUtf8(installed.out) + installed.err));
         const QString home = m_dir.filePath(QStringLiteral("readonly/home"));
         const QString bills = m_dir.filePath(QStringLiteral("readonly/bills/MINTA.CSV"));
         QVERIFY(QDir().mkpath(home));
@@ -350,12 +331,15 @@ private Q_SLOTS:
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("hu_HU.UTF-8"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("hu_HU.UTF-8"));
-        const Run result = run(program, args, env);
+        const ProcessRun::Result result = run(program, args, env);
         QVERIFY(::chmod(QFile::encodeName(prefix).constData(), 0755) == 0);
         // The sample's bills are not computed yet, which the summary reports
         // as error lines: the year's row is what tells the files were found.
-        QVERIFY2(result.out.split(u'\n').value(1).startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")),
-            qPrintable(result.out + result.err));
+        QVERIFY2(QString::fromUtf8(result.out)
+                     .split(u'\n')
+                     .value(1)
+                     .startsWith(QStringLiteral("2024\t2024-08-01\t2025-07-31\t63645\t")),
+            qPrintable(QString::fromUtf8(result.out) + result.err));
         QCOMPARE(readFile(home + QStringLiteral("/.local/share/kalvinor/kedvezmeny/gaz.csv")),
             readFile(prefix + QStringLiteral("/kedvezmeny/gaz.csv")));
         QVERIFY(QFileInfo(home + QStringLiteral("/.config/kalvinor")).isDir());
@@ -368,8 +352,8 @@ private Q_SLOTS:
         const QString dataHome = m_dir.filePath(QStringLiteral("xdg/data"));
         QProcessEnvironment env = plainEnvironment(m_dir.filePath(QStringLiteral("xdg/home")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        const Run result = install(prefix, env);
-        QVERIFY2(result.status == 0, qPrintable(result.out + result.err));
+        const ProcessRun::Result result = install(prefix, env);
+        QVERIFY2(result.status == 0, qPrintable(QString::fromUtf8(result.out) + result.err));
         const QByteArray entry = readFile(dataHome + QStringLiteral("/applications/%1.desktop").arg(kAppId));
         // No blank in this folder: the path goes in as it is.
         QCOMPARE(firstLineStarting(entry, "Exec="), QStringLiteral("Exec=%1/kalvinor %f").arg(prefix));

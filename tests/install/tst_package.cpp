@@ -3,6 +3,7 @@
 // scratch home: the installed program finds its shipped files from its own
 // executable and writes only below the user's home.
 
+#include "ProcessRun.h"
 #include "TestSupport.h"
 #include "shell/CliCommands.h"
 #include "shell/ManPages.h"
@@ -21,29 +22,7 @@ namespace {
 
 const QString kAppId = QStringLiteral(KALVINOR_APP_ID);
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
-{
-    QProcess process;
-    process.setProcessEnvironment(env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env);
-    process.start(program, args);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish: ") + program;
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
+using ProcessRun::run;
 
 // Every file and folder below a folder with its size, time and content's
 // hash: what "nothing was written there" is checked against.
@@ -107,7 +86,7 @@ private Q_SLOTS:
         m_home = m_dir.filePath(QStringLiteral("home"));
         m_bills = m_dir.filePath(QStringLiteral("bills/MINTA.CSV"));
         QVERIFY(QDir().mkpath(m_home));
-        const Run unpacked
+        const ProcessRun::Result unpacked
             = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), out.filePath(debs.first()), m_root});
         QVERIFY2(unpacked.status == 0, qPrintable(unpacked.err));
         m_before = snapshot(m_root);
@@ -158,11 +137,11 @@ private Q_SLOTS:
     // verb the installed program's usage names.
     void manPageListsEveryVerb()
     {
-        const Run page
+        const ProcessRun::Result page
             = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), inRoot("usr/share/man/man1/kalvinor-cli.1.gz")});
         QCOMPARE(page.status, 0);
         QCOMPARE(QString::fromUtf8(page.out), ManPages::cli());
-        const Run usage = run(cli(), {QStringLiteral("--help")}, userEnvironment());
+        const ProcessRun::Result usage = run(cli(), {QStringLiteral("--help")}, userEnvironment());
         QCOMPARE(usage.status, 0);
         for (const CliVerb &verb : cliVerbs()) {
             QVERIFY2(usage.out.contains("  " + verb.synopsis().toUtf8() + "\n"), qPrintable(verb.name));
@@ -183,7 +162,7 @@ private Q_SLOTS:
 
         // The sample's bills are not computed yet, which the summary reports
         // as error lines: the year's row is what tells the files were found.
-        const Run summary = run(cli(), {QStringLiteral("summary"), m_bills}, env);
+        const ProcessRun::Result summary = run(cli(), {QStringLiteral("summary"), m_bills}, env);
         const QList<QByteArray> lines = summary.out.split('\n');
         QVERIFY2(lines.size() >= 2 && lines.at(1).startsWith("2024\t2024-08-01\t2025-07-31\t63645\t"),
             qPrintable(QString::fromUtf8(summary.out) + summary.err));
@@ -191,11 +170,12 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_home + QStringLiteral("/.local/share/kalvinor/kedvezmeny/gaz.csv")),
             readFile(inRoot("usr/share/kalvinor/kedvezmeny/gaz.csv")));
 
-        const Run calculated = run(cli(), {QStringLiteral("calculate"), m_bills, QStringLiteral("1")}, env);
+        const ProcessRun::Result calculated
+            = run(cli(), {QStringLiteral("calculate"), m_bills, QStringLiteral("1")}, env);
         QVERIFY2(calculated.status == 0, qPrintable(calculated.err));
         QVERIFY(readFile(m_bills) != readFile(inRoot("usr/share/kalvinor/szamlak/gaz/MINTA.CSV")));
 
-        const Run pdf = run(cli(),
+        const ProcessRun::Result pdf = run(cli(),
             {QStringLiteral("summary"), m_bills, QStringLiteral("--pdf"),
                 m_dir.filePath(QStringLiteral("bills/e.pdf"))},
             env);
