@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
+#include "data/TypedDates.h"
 
 #include <QRegularExpression>
 
@@ -38,7 +39,7 @@ Sample sample(const CsvTable &table, int maxRows)
         return found;
     };
     namespace B = BillFields;
-    const QList<int> dates = fields({B::KezdoDatum, B::ZaroDatum, B::OraallasDatum});
+    const QList<int> dates = fields(TypedDates::billFields());
     const QList<int> numbers = fields({B::AtalanyMennyiseg, B::KorrekciosTenyezo, B::Futoertek, B::ArkategoriaINettoAra,
         B::ArkategoriaIINettoAra, B::Alapdij, B::EvesKedvezmeny, B::Oraallas, B::UtolsoOraallas,
         B::AtalanyKorrekciosTenyezo, B::AtalanyFutoertek, DiscountFields::Mennyiseg});

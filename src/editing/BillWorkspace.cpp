@@ -5,6 +5,7 @@
 #include "data/BillFields.h"
 #include "data/ClosedBillLine.h"
 #include "data/FileBackups.h"
+#include "data/TypedDates.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
 #include "editing/ErrorReport.h"
@@ -115,6 +116,8 @@ void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 {
     m_storeRefused = false;
     m_storeRefused = ClosedBillGuard::check(table, closedtoggle, m_errorlog);
+    // The file keeps one date form, whatever form a date was typed in.
+    TypedDates::normaliseBill(table);
 }
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
