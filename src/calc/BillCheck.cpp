@@ -6,9 +6,11 @@
 #include "data/BillFields.h"
 #include "data/CsvTable.h"
 #include "data/ErrorLog.h"
+#include "data/TypedDates.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace F = BillFields;
 using Kind = BillFinding::Kind;
@@ -73,8 +75,12 @@ QString expectedForm(InputKind kind, const LocaleForms &forms)
     }
 }
 
-bool reads(const CalculationInput &input, const QString &text, const LocaleForms &forms)
+// Whether the text of a bill being typed is read as input is: a date typed
+// year first counts, since the store writes it in the file's form.
+bool reads(const CalculationInput &input, const QString &text, const LocaleForms &forms, bool typed)
 {
+    if (typed && input.kind == InputKind::Date)
+        return TypedDates::read(text, forms).has_value();
     try {
         switch (input.kind) {
         case InputKind::Number:
@@ -116,18 +122,28 @@ QString missingText(const CalculationInput &input)
                           "számlája szerinti maradékot).");
 }
 
+// The bills' texts as a check reads them: as stored, or as a view shows them
+// while a bill is being edited or inserted, with its typed values.
+struct BillTexts {
+    const CsvTable &bills;
+    bool typed = false;
+
+    int count() const { return typed ? bills.viewRowCount() : bills.recordCount(); }
+    QString text(int row, int field) const { return typed ? bills.viewText(row, field) : bills.storedText(row, field); }
+};
+
 // Which bills are closed and which are settlement bills, read once for the
 // rows from..to (end excluded) and the row after them.
 struct BillStates {
-    BillStates(const CsvTable &bills, int from, int to)
+    BillStates(const BillTexts &texts, int from, int to)
         : from(from)
-        , count(bills.recordCount())
+        , count(texts.count())
     {
-        const int closedField = bills.findField(F::Lezart);
-        const int statusField = bills.findField(F::Statusz);
+        const int closedField = texts.bills.findField(F::Lezart);
+        const int statusField = texts.bills.findField(F::Statusz);
         for (int row = from; row <= to && row < count; ++row) {
-            closed << (closedField >= 0 && F::isSet(bills.storedText(row, closedField)));
-            settlement << (statusField >= 0 && bills.storedText(row, statusField) == F::Settlement);
+            closed << (closedField >= 0 && F::isSet(texts.text(row, closedField)));
+            settlement << (statusField >= 0 && texts.text(row, statusField) == F::Settlement);
         }
     }
 
@@ -181,6 +197,68 @@ const QList<const CalculationInput *> &inputsInOrder()
         return inputs;
     }();
     return ordered;
+}
+
+// What the check reads besides the run's inputs: a date field no run reads
+// ("Óraállás dátum", which the year summary reads) is read as the bill's own
+// input, and may be empty.
+const QList<const CalculationInput *> &checkedInputs()
+{
+    static const std::vector<CalculationInput> dates = [] {
+        std::vector<CalculationInput> rows;
+        for (const QString &field : TypedDates::billFields()) {
+            if (!CalculationInputs::find(field, Source::ThisBill))
+                rows.push_back({field, InputKind::Date, Source::ThisBill, CalculationInput::Need::MayBeEmpty});
+        }
+        return rows;
+    }();
+    static const QList<const CalculationInput *> all = [] {
+        QList<const CalculationInput *> inputs = inputsInOrder();
+        for (const CalculationInput &row : dates)
+            inputs << &row;
+        return inputs;
+    }();
+    return all;
+}
+
+// The input findings of rows from..to (end excluded) of texts, one a field,
+// of the given inputs; of one field only when onlyField is not -1.
+QList<BillFinding> scanInputs(
+    const BillTexts &texts, int from, int to, const QList<const CalculationInput *> &inputs, int onlyField = -1)
+{
+    QList<BillFinding> findings;
+    const CsvTable &bills = texts.bills;
+    const LocaleForms &forms = bills.forms();
+    const BillStates states(texts, from, to);
+    QList<int> fields;
+    for (const CalculationInput *input : inputs)
+        fields << bills.findField(input->field);
+    for (int row = from; row < to; ++row) {
+        // One finding a field, even when it is read two ways.
+        QList<int> reported;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const CalculationInput *input = inputs.at(i);
+            const int field = fields.at(i);
+            if (field < 0 || (onlyField >= 0 && field != onlyField) || reported.contains(field)
+                || !states.isRead(*input, row))
+                continue;
+            const QString text = texts.text(row, field);
+            BillFinding finding{row + 1, bills.fieldNames().at(field), Kind::Missing, QString()};
+            if (text.isEmpty()) {
+                if (!input->isNeeded())
+                    continue;
+                finding.explanation = missingText(*input);
+            } else if (input->converts() && !reads(*input, text, forms, texts.typed)) {
+                finding.kind = Kind::Unreadable;
+                finding.explanation = unreadableText(*input, text, forms);
+            } else {
+                continue;
+            }
+            reported << field;
+            findings << finding;
+        }
+    }
+    return findings;
 }
 
 std::optional<QDateTime> readDate(const QString &text, const LocaleForms &forms)
@@ -302,38 +380,17 @@ BillFinding::Weight weight(Kind kind)
 
 QList<BillFinding> inputFindings(const CsvTable &bills, int first, int last)
 {
-    QList<BillFinding> findings;
-    const LocaleForms &forms = bills.forms();
     const auto [from, to] = rowRange(bills, first, last);
-    const BillStates states(bills, from, to);
-    QList<int> fields;
-    for (const CalculationInput *input : inputsInOrder())
-        fields << bills.findField(input->field);
-    for (int row = from; row < to; ++row) {
-        // One finding a field, even when it is read two ways.
-        QList<int> reported;
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const CalculationInput *input = inputsInOrder().at(i);
-            const int field = fields.at(i);
-            if (field < 0 || reported.contains(field) || !states.isRead(*input, row))
-                continue;
-            const QString text = bills.storedText(row, field);
-            BillFinding finding{row + 1, bills.fieldNames().at(field), Kind::Missing, QString()};
-            if (text.isEmpty()) {
-                if (!input->isNeeded())
-                    continue;
-                finding.explanation = missingText(*input);
-            } else if (input->converts() && !reads(*input, text, forms)) {
-                finding.kind = Kind::Unreadable;
-                finding.explanation = unreadableText(*input, text, forms);
-            } else {
-                continue;
-            }
-            reported << field;
-            findings << finding;
-        }
-    }
-    return findings;
+    return scanInputs(BillTexts{bills}, from, to, checkedInputs());
+}
+
+QList<BillFinding> typedInputFindings(const CsvTable &bills, int field)
+{
+    const CsvTable::State state = bills.state();
+    if (state != CsvTable::State::Edit && state != CsvTable::State::Insert)
+        return {};
+    const int row = bills.currentRow();
+    return scanInputs(BillTexts{bills, true}, row, row + 1, checkedInputs(), field);
 }
 
 QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first, int last)
@@ -459,7 +516,7 @@ std::optional<BillFinding> StaleCheck::refusal(int record, qsizetype firstRunLin
     }
     // An unreadable or missing input of this bill, or one of the bill before
     // that this run reads, already says why.
-    if (!inputFindings(bills, std::max(record - 1, 1), record).isEmpty())
+    if (!scanInputs(BillTexts{bills}, std::max(record - 2, 0), record, inputsInOrder()).isEmpty())
         return std::nullopt;
     const QStringList &lines = m_runLog->lines();
     const QString said = firstRunLine < lines.size() ? withoutTimestamp(lines.last()) : QString();

@@ -55,7 +55,15 @@ BillFinding::Weight weight(BillFinding::Kind kind);
 // ones it cannot do without, by bill in table order, one finding a field. A
 // text that the next bill's run reads is reported on the bill that holds it.
 // Records first to last only (last 0: to the last bill).
+// Dates a run does not read ("Óraállás dátum") are checked as well, and may
+// be empty.
 QList<BillFinding> inputFindings(const CsvTable &bills, int first = 1, int last = 0);
+
+// The same for one field of the bill being edited or inserted, from its
+// typed values, as if it were stored where a view shows it (its record is
+// its view row + 1): a date typed year first reads, since the store writes
+// it in the file's form. None outside an edit or insert.
+QList<BillFinding> typedInputFindings(const CsvTable &bills, int field);
 
 // The bills from the second on that a run would change now, computed on a
 // copy of both tables from the bill before as stored: one finding a bill,

@@ -12,6 +12,13 @@ namespace {
 // milliseconds on a slow machine.
 constexpr int kSliceRows = 250;
 
+// What a check of the typed text finds anew; other findings of a cell
+// (a refusal, the supplier's figure) wait for the store.
+bool isInputKind(BillFinding::Kind kind)
+{
+    return kind == BillFinding::Kind::Unreadable || kind == BillFinding::Kind::Missing;
+}
+
 } // namespace
 
 BillMarks::BillMarks(CsvTable &bills, CsvTable &discounts, QObject *parent)
@@ -39,7 +46,20 @@ void BillMarks::onBills(const TableEvent &event)
     switch (event.kind) {
     case K::Opened:
     case K::Closed:
+        m_typed.clear();
         markAllDirty();
+        break;
+    case K::EditBegun:
+        m_typed.clear();
+        break;
+    case K::FieldWritten:
+        checkTyped(event.field);
+        break;
+    case K::Reread:
+    case K::CurrentChanged:
+        // A cancelled edit shows the stored bill's marks again.
+        if (m_bills.state() == CsvTable::State::Browse)
+            dropTyped();
         break;
     case K::RowStored:
         // A new bill stored makes a row; an edited one keeps its place.
@@ -47,6 +67,8 @@ void BillMarks::onBills(const TableEvent &event)
             m_rows.insert(event.row, RowMarks{});
             m_dirty.insert(event.row, false);
         }
+        // Until the check after the store, the row shows what was typed.
+        keepTyped(event.row);
         markDirty(event.row - 1, event.row + 1);
         break;
     case K::RowRemoved:
@@ -166,7 +188,7 @@ void BillMarks::check(int first, int last)
         }
         const int field = m_bills.findField(finding.field);
         if (field >= 0 && !marks.cells.contains(field))
-            marks.cells.insert(field, CellMark{finding.explanation, weight});
+            marks.cells.insert(field, CellMark{finding.explanation, weight, finding.kind});
     }
     Q_EMIT rowsChanged(viewRow(first), viewRow(last));
 }
@@ -189,20 +211,98 @@ int BillMarks::storedRow(int viewRow) const
     return viewRow;
 }
 
-QString BillMarks::cellFinding(int viewRow, int field) const
+void BillMarks::checkTyped(int field)
+{
+    const CsvTable::State state = m_bills.state();
+    if (state != CsvTable::State::Edit && state != CsvTable::State::Insert)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const int row = m_bills.currentRow();
+    const CellMark *before = cellMark(row, field);
+    const CellMark shownBefore = before ? *before : CellMark{};
+    CellMark mark;
+    try {
+        const QList<BillFinding> findings = BillCheck::typedInputFindings(m_bills, field);
+        if (!findings.isEmpty()) {
+            const BillFinding &finding = findings.first();
+            mark = CellMark{finding.explanation, BillCheck::weight(finding.kind), finding.kind};
+        }
+    } catch (const std::exception &) {
+        // As for a check of stored bills: no mark, and nothing may leave
+        // the table's notification.
+    }
+    m_typed.insert(field, mark);
+    const CellMark *after = cellMark(row, field);
+    const bool changed = (after ? after->explanation : QString()) != shownBefore.explanation
+        || (after && after->weight != shownBefore.weight);
+    m_workNanoseconds += timer.nsecsElapsed();
+    if (changed)
+        Q_EMIT rowsChanged(row, row);
+}
+
+void BillMarks::keepTyped(int storedRow)
+{
+    if (storedRow >= 0 && storedRow < m_rows.size()) {
+        QHash<int, CellMark> &cells = m_rows[storedRow].cells;
+        for (auto typed = m_typed.cbegin(); typed != m_typed.cend(); ++typed) {
+            const auto stored = cells.constFind(typed.key());
+            if (!typed->explanation.isEmpty())
+                cells.insert(typed.key(), *typed);
+            else if (stored != cells.cend() && isInputKind(stored->kind))
+                cells.remove(typed.key());
+        }
+    }
+    m_typed.clear();
+}
+
+void BillMarks::dropTyped()
+{
+    if (m_typed.isEmpty())
+        return;
+    m_typed.clear();
+    const int row = m_bills.currentRow();
+    if (row >= 0)
+        Q_EMIT rowsChanged(row, row);
+}
+
+bool BillMarks::isTypedRow(int viewRow) const
+{
+    const CsvTable::State state = m_bills.state();
+    return (state == CsvTable::State::Edit || state == CsvTable::State::Insert) && viewRow == m_bills.currentRow();
+}
+
+const BillMarks::CellMark *BillMarks::cellMark(int viewRow, int field) const
 {
     const int row = storedRow(viewRow);
-    if (row < 0 || row >= m_rows.size())
-        return {};
-    return m_rows.at(row).cells.value(field).explanation;
+    const CellMark *stored = nullptr;
+    if (row >= 0 && row < m_rows.size()) {
+        const auto found = m_rows.at(row).cells.constFind(field);
+        if (found != m_rows.at(row).cells.cend())
+            stored = &*found;
+    }
+    if (isTypedRow(viewRow)) {
+        const auto typed = m_typed.constFind(field);
+        if (typed != m_typed.cend()) {
+            if (!typed->explanation.isEmpty())
+                return &*typed;
+            // The stored text's input finding is gone with the typed text.
+            return stored && !isInputKind(stored->kind) ? stored : nullptr;
+        }
+    }
+    return stored;
+}
+
+QString BillMarks::cellFinding(int viewRow, int field) const
+{
+    const CellMark *mark = cellMark(viewRow, field);
+    return mark ? mark->explanation : QString();
 }
 
 BillFinding::Weight BillMarks::cellWeight(int viewRow, int field) const
 {
-    const int row = storedRow(viewRow);
-    if (row < 0 || row >= m_rows.size())
-        return BillFinding::Weight::Error;
-    return m_rows.at(row).cells.value(field).weight;
+    const CellMark *mark = cellMark(viewRow, field);
+    return mark ? mark->weight : BillFinding::Weight::Error;
 }
 
 QString BillMarks::staleFinding(int viewRow) const

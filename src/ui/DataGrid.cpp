@@ -174,7 +174,7 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
             // New marks change no text.
-            if (roles != QList<int>{CsvTableModel::FindingRole})
+            if (!roles.contains(CsvTableModel::FindingRole))
                 widenFor(topLeft, bottomRight);
         });
     // A grid made while a file is open fits its columns to it when shown,

@@ -7,6 +7,7 @@
 #include "calc/BillCheck.h"
 #include "calc/CalculationInputs.h"
 #include "calc/CalculationRun.h"
+#include "data/TypedDates.h"
 
 using namespace CalcTest;
 namespace F = BillFields;
@@ -140,6 +141,115 @@ private Q_SLOTS:
         QTest::newRow("en date") << "en" << F::ZaroDatum << "HH/NN/ÉÉ alakban (például 8/1/24)";
         QTest::newRow("hu number") << "hu" << F::Futoertek << "tizedesvesszővel (például 12,5)";
         QTest::newRow("en number") << "en" << F::Futoertek << "tizedesponttal (például 12.5)";
+        QTest::newRow("hu reading date") << "hu" << F::OraallasDatum << "ÉÉÉÉ. HH. NN. alakban (például 2024. 08. 01.)";
+        QTest::newRow("en reading date") << "en" << F::OraallasDatum << "HH/NN/ÉÉ alakban (például 8/1/24)";
+    }
+
+    // "Óraállás dátum" is no input of a run, but a date all the same: a text
+    // that reads as none is reported, an empty one is not, and neither on a
+    // closed bill, whose own texts are not read.
+    void datesNoRunReads_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("lezart");
+        QTest::addColumn<QString>("statusz");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("reported");
+
+        for (const auto &[tag, forms] : locales()) {
+            const QString date = localText(forms, QStringLiteral("2022-08-31"));
+            const QString otherForm
+                = forms.decimalSeparator() == u',' ? QStringLiteral("8/31/22") : QStringLiteral("2022. 08. 31.");
+            const QByteArray t = tag.toUtf8();
+            QTest::addRow("%s empty", t.data()) << tag << "0" << QString() << QString() << false;
+            QTest::addRow("%s date", t.data()) << tag << "0" << QString() << date << false;
+            QTest::addRow("%s words", t.data()) << tag << "0" << QString() << "tegnap" << true;
+            QTest::addRow("%s another locale's date", t.data()) << tag << "0" << QString() << otherForm << true;
+            const QString noSuchDay = QString(date).replace(QStringLiteral("31"), QStringLiteral("32"));
+            QTest::addRow("%s no such day", t.data()) << tag << "0" << QString() << noSuchDay << true;
+            QTest::addRow("%s settlement bill", t.data()) << tag << "0" << F::Settlement << "tegnap" << true;
+            QTest::addRow("%s closed bill", t.data()) << tag << "1" << QString() << "tegnap" << false;
+        }
+    }
+
+    void datesNoRunReads()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, lezart);
+        QFETCH(QString, statusz);
+        QFETCH(QString, value);
+        QFETCH(bool, reported);
+        QVERIFY(!CalculationInputs::find(F::OraallasDatum, Source::ThisBill));
+        Fixture f(formsFor(locale));
+        computedBills(f);
+        edit(f, 2, {{F::OraallasDatum, value}, {F::Lezart, lezart}, {F::Statusz, statusz}});
+
+        const QList<BillFinding> findings = BillCheck::inputFindings(f.bills);
+
+        QCOMPARE(places(findings),
+            reported ? QStringList{QStringLiteral("2 %1 olvashatatlan").arg(F::OraallasDatum)} : QStringList{});
+        if (reported)
+            QVERIFY(findings.first().explanation.contains(QStringLiteral("„%1”").arg(value)));
+        // What the run refuses or finds stale is not hidden behind it.
+        QCOMPARE(places(BillCheck::check(f.bills, f.discounts)).filter(QStringLiteral(" hibas")), QStringList{});
+    }
+
+    // The bill being edited is checked field by field from what was typed,
+    // before anything is stored; a date typed year first reads, since the
+    // store writes it in the file's form.
+    void typedValues_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found"); // kind name, or empty
+
+        for (const auto &[tag, forms] : locales()) {
+            const QByteArray t = tag.toUtf8();
+            const QString number = localText(forms, QStringLiteral("100.5"));
+            for (const QString &field : TypedDates::billFields()) {
+                const QByteArray n = field.toUtf8();
+                const bool needed = field != F::OraallasDatum;
+                QTest::addRow("%s %s own form", t.data(), n.data())
+                    << tag << field << localText(forms, QStringLiteral("2022-08-05")) << QString();
+                QTest::addRow("%s %s dashes", t.data(), n.data()) << tag << field << "2022-08-05" << QString();
+                QTest::addRow("%s %s dots", t.data(), n.data()) << tag << field << "2022. 8. 5." << QString();
+                QTest::addRow("%s %s words", t.data(), n.data()) << tag << field << "augusztus"
+                                                                 << "olvashatatlan";
+                QTest::addRow("%s %s emptied", t.data(), n.data())
+                    << tag << field << QString() << (needed ? "hianyzik" : "");
+            }
+            QTest::addRow("%s number", t.data()) << tag << F::AtalanyMennyiseg << number << QString();
+            QTest::addRow("%s no number", t.data()) << tag << F::AtalanyMennyiseg << "száz"
+                                                    << "olvashatatlan";
+            QTest::addRow("%s number emptied", t.data()) << tag << F::AtalanyMennyiseg << QString() << "hianyzik";
+            QTest::addRow("%s a comment reads as anything", t.data()) << tag << F::Megjegyzes << "száz" << QString();
+        }
+    }
+
+    void typedValues()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        Fixture f(formsFor(locale));
+        computedBills(f);
+        const int index = f.bills.findField(field);
+        QCOMPARE(BillCheck::typedInputFindings(f.bills, index), QList<BillFinding>{});
+        f.bills.setRecordNumber(2);
+        f.bills.edit();
+        // Another field typed wrong is not this one's finding.
+        f.bills.fieldByName(F::Futoertek).setText(QStringLiteral("sok"));
+        f.bills.fieldByName(field).setText(typed);
+
+        const QList<BillFinding> findings = BillCheck::typedInputFindings(f.bills, index);
+
+        QCOMPARE(places(findings),
+            found.isEmpty() ? QStringList{} : QStringList{QStringLiteral("2 %1 %2").arg(field, found)});
+        // Nothing was stored, so the stored bills have nothing to report.
+        QCOMPARE(places(BillCheck::inputFindings(f.bills)), QStringList{});
+        QCOMPARE(f.bills.state(), CsvTable::State::Edit);
     }
 
     void expectedForms()
@@ -150,9 +260,11 @@ private Q_SLOTS:
         Fixture f(formsFor(locale));
         f.addBill(with(workedBill(), {{field, "2024.08.01.x"}}));
 
-        const QList<BillFinding> findings = BillCheck::inputFindings(f.bills);
+        QList<BillFinding> findings = BillCheck::inputFindings(f.bills);
+        // The first bill's opening figures are missing too.
+        findings.removeIf([&](const BillFinding &finding) { return finding.field != field; });
 
-        QCOMPARE(places(findings).value(0), QStringLiteral("1 %1 olvashatatlan").arg(field));
+        QCOMPARE(places(findings), QStringList{QStringLiteral("1 %1 olvashatatlan").arg(field)});
         QVERIFY2(findings.first().explanation.contains(explained), qPrintable(findings.first().explanation));
         QVERIFY(findings.first().explanation.contains(QStringLiteral("„2024.08.01.x”")));
     }

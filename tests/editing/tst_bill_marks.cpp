@@ -5,6 +5,7 @@
 #include "calc/CalcFixture.h"
 
 #include "calc/CalculationRun.h"
+#include "data/TypedDates.h"
 #include "editing/BillMarks.h"
 
 #include <QSignalSpy>
@@ -214,6 +215,91 @@ private Q_SLOTS:
         f.bills.cancel();
         QVERIFY(!marks.cellFinding(2, field).isEmpty());
         QCOMPARE(marks.cellFinding(3, field), QString());
+    }
+
+    // A field written into the bill being edited or inserted is checked at
+    // once, before any store and without waiting for the window's turn: its
+    // frame appears or goes, the other cells keep theirs, and cancelling
+    // brings back the stored bill's marks. A store keeps what was typed
+    // until the check after it, which then agrees with the whole file's.
+    void typedCellsAreCheckedAtOnce_data()
+    {
+        QTest::addColumn<bool>("newBill");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("explained");
+        QTest::addColumn<QString>("right");
+
+        for (const bool newBill : {false, true}) {
+            const char *bill = newBill ? "new bill" : "edited bill";
+            QTest::addRow("%s, number", bill) << newBill << F::AtalanyMennyiseg << "száz"
+                                              << "„száz”"
+                                              << "100";
+            QTest::addRow("%s, number emptied", bill) << newBill << F::KorrekciosTenyezo << ""
+                                                      << "de üres"
+                                                      << "1,0256";
+            for (const QString &field : TypedDates::billFields()) {
+                QTest::addRow("%s, %s", bill, qPrintable(field)) << newBill << field << "2022. 13. 01."
+                                                                 << "(„2022. 13. 01.”) nem olvasható"
+                                                                 << "2022-10-05";
+            }
+        }
+    }
+
+    void typedCellsAreCheckedAtOnce()
+    {
+        QFETCH(bool, newBill);
+        QFETCH(QString, field);
+        QFETCH(QString, wrong);
+        QFETCH(QString, explained);
+        QFETCH(QString, right);
+        Fixture f(LocaleForms::hungarian());
+        computedBills(f);
+        // A stored mark elsewhere on the bill stays as it is.
+        edit(f, 3, {{F::Futoertek, "sok"}});
+        BillMarks marks(f.bills, f.discounts);
+        marks.finish();
+        const int index = f.bills.findField(field);
+        const int other = f.bills.findField(F::Futoertek);
+        const int row = 2;
+        QVERIFY(!marks.cellFinding(row, other).isEmpty());
+        QCOMPARE(marks.cellFinding(row, index), QString());
+
+        const auto begin = [&] {
+            f.bills.setRecordNumber(3);
+            if (newBill)
+                f.bills.insert();
+            else
+                f.bills.edit();
+        };
+        begin();
+        QSignalSpy changed(&marks, &BillMarks::rowsChanged);
+        f.bills.setFieldText(index, wrong);
+        QVERIFY2(marks.cellFinding(row, index).contains(explained), qPrintable(marks.cellFinding(row, index)));
+        QCOMPARE(marks.cellWeight(row, index), Weight::Error);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toInt(), row);
+        QVERIFY(!marks.isPending());
+        // The bill's other marks are the stored bill's; a new bill has none.
+        QCOMPARE(marks.cellFinding(row, other).isEmpty(), newBill);
+
+        f.bills.setFieldText(index, right);
+        QCOMPARE(marks.cellFinding(row, index), QString());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(f.bills.state(), newBill ? CsvTable::State::Insert : CsvTable::State::Edit);
+
+        f.bills.setFieldText(index, wrong);
+        f.bills.cancel();
+        QCOMPARE(marks.cellFinding(row, index), QString());
+        QVERIFY(!marks.cellFinding(row, other).isEmpty());
+
+        begin();
+        f.bills.setFieldText(index, wrong);
+        f.bills.post();
+        QVERIFY(marks.cellFinding(row, index).contains(explained));
+        QTRY_VERIFY(!marks.isPending());
+        QVERIFY(marks.cellFinding(row, index).contains(explained));
+        QCOMPARE(fromMarks(marks, f.bills), fromCheck(f.bills, f.discounts));
     }
 
     // A large file is checked a slice at a time, so the window gets its
