@@ -982,18 +982,23 @@ void TestManualfrm::dateWrittenInAnotherForm()
     QCOMPARE(failed, otherForm);
     QCOMPARE(f.text(F::KezdoDatum), typed);
 
+    // The store writes a Hungarian date, year first, in a US file's form;
+    // a US date in a Hungarian file reads as no date and stays as typed.
+    const bool yearFirst = otherForm && locale != QStringLiteral("hu");
+    const bool unread = otherForm && !yearFirst;
     failed = false;
     try {
         f.bills().post();
     } catch (const AppError &e) {
         failed = e.kind() == AppError::Kind::Conversion;
     }
-    QCOMPARE(failed, otherForm);
+    QCOMPARE(failed, unread);
     // Stored either way; only a store that read its dates went on to save.
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);
-    QCOMPARE(f.stored(2, F::KezdoDatum), typed);
-    QCOMPARE(f.file() == fileBefore, otherForm);
-    QCOMPARE(QFile::exists(f.standingFile()), !otherForm);
+    QCOMPARE(f.stored(2, F::KezdoDatum),
+        yearFirst ? f.workspace.forms().fromDateTime(LocaleForms::makeDateTime(2024, 2, 5)) : typed);
+    QCOMPARE(f.file() == fileBefore, unread);
+    QCOMPARE(QFile::exists(f.standingFile()), !unread);
 }
 
 void TestManualfrm::pickingADate_data()
