@@ -10,10 +10,9 @@ CliSession::CliSession(CliContext &context)
     , m_workspace(context.forms, m_prompts)
     , m_lifecycle(m_workspace, context.programFolder)
 {
-    QObject::connect(
-        &m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(), [this](const QString &line) {
-            const ErrorLog &log = m_workspace.errorlog();
-            if (!log.isNote(log.lines().size() - 1))
+    QObject::connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(),
+        [this](const QString &line, ErrorLog::Weight weight) {
+            if (weight == ErrorLog::Weight::Error)
                 ++m_errorLines;
             m_context.err << line << '\n';
             m_context.err.flush();
