@@ -23,7 +23,7 @@ CliSession::CliSession(CliContext &context)
     m_lifecycle.createSettings();
 }
 
-bool CliSession::startUp(const QString &discountFile, const QString &billFile)
+bool CliSession::startUp(const QString &discountFile, const QString &billFile, BillFileLifecycle::Chart chart)
 {
     // Start-up passes over a missing discount file in silence; one the user
     // named on the command line is a typing error worth saying so.
@@ -39,5 +39,5 @@ bool CliSession::startUp(const QString &discountFile, const QString &billFile)
         return false;
     if (discountFile.isEmpty())
         m_lifecycle.addShippedDiscountYears();
-    return openBills(billFile);
+    return openBills(billFile, chart);
 }
