@@ -502,7 +502,7 @@ void TestConsumptionChart::saveAsPicture()
 
     c.chart.savechart()->trigger();
 
-    QCOMPARE(c.f.prompts.fileDialogFolders.size(), 1);
+    QCOMPARE(c.f.prompts.fileDialogStarts.size(), 1);
     if (errorEnd.isEmpty()) {
         QCOMPARE(c.f.lines(), QStringList());
     } else {
