@@ -35,7 +35,8 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList unanswered;
-    QStringList fileDialogFolders;
+    // Where each file dialog started: a folder, or a proposed file in one.
+    QStringList fileDialogStarts;
 
     // Message boxes with a caption: caption, a tab, the icon's letter (I, W
     // or E), a tab and the text. The general error report's boxes are kept apart.
@@ -61,9 +62,9 @@ public:
         return chooseFile(openFileNames, startFolder, filter);
     }
 
-    QString chooseSaveFile(const QString &startFolder, const QString &filter) override
+    QString chooseSaveFile(const QString &startPath, const QString &filter) override
     {
-        return chooseFile(saveFileNames, startFolder, filter);
+        return chooseFile(saveFileNames, startPath, filter);
     }
 
     bool choosePrinter(QPrinter &printer) override
@@ -109,9 +110,9 @@ private:
         return answers.takeFirst();
     }
 
-    QString chooseFile(QStringList &names, const QString &startFolder, const QString &filter)
+    QString chooseFile(QStringList &names, const QString &start, const QString &filter)
     {
-        fileDialogFolders.append(startFolder);
+        fileDialogStarts.append(start);
         if (names.isEmpty()) {
             unanswered.append(filter);
             return {};

@@ -79,7 +79,18 @@ public:
     explicit BillReader(const CsvTable &bills)
         : m_bills(bills)
         , m_start(bills.findField(F::KezdoDatum))
+        , m_results{bills.findField(F::Fizetendo), bills.findField(F::ArkategoriaIKorrigalt),
+              bills.findField(F::ArkategoriaII)}
     {
+    }
+
+    // A bill typed in but not computed yet: the payable amount and both
+    // quantities, which every calculation writes, are empty. The first
+    // bill's opening figures are typed in, so they cannot tell.
+    bool notComputed(int row) const
+    {
+        return std::all_of(
+            std::begin(m_results), std::end(m_results), [&](int field) { return text(row, field).isEmpty(); });
     }
 
     int field(const QString &name) const { return m_bills.findField(name); }
@@ -93,6 +104,9 @@ public:
             return std::nullopt;
         }
         const QString value = text(row, index);
+        // Counted once for the year instead of once for each empty figure.
+        if (value.isEmpty() && F::isComputed(name) && notComputed(row))
+            return std::nullopt;
         try {
             return m_bills.forms().toNumber(value);
         } catch (const AppError &) {
@@ -150,6 +164,7 @@ private:
 
     const CsvTable &m_bills;
     int m_start;
+    int m_results[3];
 };
 
 // The columns of a bill listed with the supplier's amount.
@@ -189,6 +204,7 @@ struct YearWork {
     YearRow row;
     std::optional<int> number;
     int lastBill = -1;
+    int notComputed = 0;
     // A reading date or a consumption that did not convert: no day profile
     // and no forecast can be trusted.
     bool profileBroken = false;
@@ -384,6 +400,8 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
         YearWork &work = years[index];
         YearRow &row = work.row;
         work.lastBill = bill;
+        if (reader.notComputed(bill))
+            ++work.notComputed;
 
         const QString status = reader.text(bill, statusField);
         if (status != kSettlement && status != kCancellation) {
@@ -439,6 +457,12 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
         row.remainingReal = reader.number(work.lastBill, F::KedvezmenyMaradekValos, row.problems);
         row.remainingMvm = reader.number(work.lastBill, F::KedvezmenyMaradekMvm, row.problems);
         row.remainingByDay = remainingByDay(work.readings);
+        if (work.notComputed > 0) {
+            // First: it explains the year's empty sums before any other problem.
+            row.problems.prepend(row.year.isEmpty()
+                    ? QStringLiteral("%1 számla még nincs kiszámolva.").arg(work.notComputed)
+                    : QStringLiteral("%1: %2 számla még nincs kiszámolva.").arg(row.year).arg(work.notComputed));
+        }
 
         ForecastBasis basis;
         lookUpDiscount(discounts, row, basis.periodNote);

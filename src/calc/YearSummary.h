@@ -44,7 +44,9 @@ struct YearBills {
 };
 
 // One discount year of the bill file. A figure is empty when a value it is
-// built from is not a number; problems then names the bill and the field.
+// built from is not a number; problems then names the bill and the field,
+// or, for bills not computed yet (payable and both quantities empty), says
+// once how many of the year's bills those are.
 struct YearRow {
     QString year;
     // From the discount table; null when it has no usable row for the year.

@@ -17,11 +17,12 @@ QString ErrorLog::closedBillText()
     return QStringLiteral(" - Ez a számla le lett zárva, ezért nem módosítható! - ");
 }
 
-void ErrorLog::append(const QString &text)
+void ErrorLog::append(const QString &text, Weight weight)
 {
     const QString line = m_forms.timestamp(m_clock()) + text;
     m_lines.append(line);
-    Q_EMIT lineAppended(line);
+    m_weights.append(weight);
+    Q_EMIT lineAppended(line, weight);
 }
 
 void ErrorLog::appendError(const AppError &error)
@@ -56,9 +57,7 @@ void ErrorLog::appendMessage(const QString &message)
 
 void ErrorLog::appendNote(const QString &message)
 {
-    // Known as a note before anyone hears of the line.
-    m_notes.append(m_lines.size());
-    appendMessage(message);
+    append(QStringLiteral(" - ") + message, Weight::Information);
 }
 
 void ErrorLog::appendClosedBill(const QString &startDate, const QString &endDate)
@@ -69,7 +68,7 @@ void ErrorLog::appendClosedBill(const QString &startDate, const QString &endDate
 void ErrorLog::clear()
 {
     m_lines.clear();
-    m_notes.clear();
+    m_weights.clear();
     Q_EMIT cleared();
 }
 

@@ -18,6 +18,11 @@ class ErrorLog : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
+    // What a line tells: a failure (the window shows it in red, kalvinor-cli
+    // counts it among the error lines), or what the program did or chose.
+    enum class Weight { Error, Information };
+    Q_ENUM(Weight)
+
     explicit ErrorLog(LocaleForms forms, QObject *parent = nullptr);
 
     // Tests pin the time; the program uses the local wall clock.
@@ -27,11 +32,13 @@ public:
     void appendError(const std::exception &error);
     // Appends the error line for whatever is being handled in a catch block.
     void appendCurrentException();
+    // A message line that reports a failure, such as a stop of the calculation.
     void appendMessage(const QString &message);
-    // A message line that tells what the program chose to do: no failure,
-    // so kalvinor-cli does not count it among the error lines.
+    // A message line that tells what the program did or chose to do: no
+    // failure.
     void appendNote(const QString &message);
-    bool isNote(qsizetype line) const { return m_notes.contains(line); }
+    Weight weight(qsizetype line) const { return m_weights.at(line); }
+    bool isNote(qsizetype line) const { return weight(line) == Weight::Information; }
     void appendClosedBill(const QString &startDate, const QString &endDate);
 
     const QStringList &lines() const { return m_lines; }
@@ -44,14 +51,14 @@ public:
     static QString closedBillText();
 
 Q_SIGNALS:
-    void lineAppended(const QString &line);
+    void lineAppended(const QString &line, ErrorLog::Weight weight);
     void cleared();
 
 private:
-    void append(const QString &text);
+    void append(const QString &text, Weight weight = Weight::Error);
 
     LocaleForms m_forms;
     Clock m_clock;
     QStringList m_lines;
-    QList<qsizetype> m_notes;
+    QList<Weight> m_weights;
 };

@@ -136,11 +136,12 @@ bool BillFileLifecycle::openDiscounts(const QString &file)
     return discounts.isOpen();
 }
 
-bool BillFileLifecycle::openBills(const QString &file)
+bool BillFileLifecycle::openBills(const QString &file, Chart chart)
 {
     return m_workspace.errorlog().guard([&] {
         loadBills(file);
-        m_workspace.refreshchart();
+        if (chart == Chart::Rebuilt)
+            m_workspace.refreshchart();
     });
 }
 

@@ -47,9 +47,11 @@ public:
     // otherwise close, set the file name and open. Returns whether it is open.
     bool openDiscounts(const QString &file);
     // As start-up: close CsvData1 (writing it back), open the file, show its
-    // path in the status bar and rebuild the chart. Failures skip the later
-    // steps. Returns whether all of it was done.
-    bool openBills(const QString &file);
+    // path in the status bar and rebuild the chart, unless the caller draws
+    // none (then the chart's walk, and what it may say, is left out).
+    // Failures skip the later steps. Returns whether all of it was done.
+    enum class Chart { Rebuilt, Skipped };
+    bool openBills(const QString &file, Chart chart = Chart::Rebuilt);
 
     // "Új számlafájl létrehozása" and "Számlafájl megnyitása".
     void createNewBillFile();

@@ -357,8 +357,10 @@ int BillWorkspace::calculateFromHere()
             if (stored)
                 ++computed;
         }
+        // A run that went through is told as news; one that stopped, as the
+        // failure it is.
         if (stored || record < 1)
-            m_errorlog.appendMessage(kComputedCount.arg(computed));
+            m_errorlog.appendNote(kComputedCount.arg(computed));
         else
             m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
     });
@@ -391,7 +393,7 @@ bool BillWorkspace::addSupplierColumn()
         m_bills.writeToFile(m_bills.fileName());
         added = true;
         moveToKnownBill(record);
-        m_errorlog.appendMessage(kSupplierColumnAdded.arg(BillCheck::SupplierPayable));
+        m_errorlog.appendNote(kSupplierColumnAdded.arg(BillCheck::SupplierPayable));
     });
     return added;
 }

@@ -28,6 +28,13 @@ void ChartBuilder::addBill(CsvTable &bills)
     const QString status = field(bills, Statusz).text();
     if (status == BillFields::Settlement || status == BillFields::Storno)
         return;
+    // A bill typed in but not computed yet has none of the figures drawn:
+    // it is passed over as a settlement bill is, not reported, since every
+    // store rebuilds the chart. A computed bill has them all, so one that
+    // is empty or unreadable is still an error.
+    if (field(bills, Fizetendo).text().isEmpty() && field(bills, ArkategoriaIKorrigalt).text().isEmpty()
+        && field(bills, ArkategoriaII).text().isEmpty())
+        return;
 
     auto number = [&](Field which) { return field(bills, which).asNumber(); };
 

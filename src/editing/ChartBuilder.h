@@ -8,7 +8,8 @@
 
 // One walk over the bills for the consumption chart: a bar (category I and
 // II quantity, labelled with the start date) and a line point (payable) per
-// bill. Settlement and cancellation bills are left out, and bills marked as
+// bill. Settlement and cancellation bills are left out, and so are bills not
+// computed yet (payable and both quantities empty); bills marked as
 // belonging to the next one are added into the next unmarked bill.
 class ChartBuilder {
 public:

@@ -143,6 +143,7 @@ bool offer(BillWorkspace &workspace)
             continue;
         }
         const bool browsing = bills.state() == CsvTable::State::Browse;
+        const int record = bills.recordNumber();
         if (browsing)
             bills.edit();
         for (int i = 0; i < 3; ++i)
@@ -150,6 +151,9 @@ bool offer(BillWorkspace &workspace)
         if (browsing) {
             bills.post();
             bills.commitPendingUpdates();
+            // The store's chart walk leaves the last bill current; the
+            // calculation that follows is for this one.
+            bills.setRecordNumber(record);
         }
         return true;
     }

@@ -27,9 +27,10 @@ public:
     virtual bool askYesNo(const QString &text) = 0;
     // An OK/Cancel question, such as the navigator's "Delete record?".
     virtual bool askOkCancel(const QString &text) = 0;
-    // File dialogs: the chosen name, or an empty text when cancelled.
+    // File dialogs: the chosen name, or an empty text when cancelled. The
+    // save dialog starts in a folder, or at a proposed file in its folder.
     virtual QString chooseOpenFile(const QString &startFolder, const QString &filter) = 0;
-    virtual QString chooseSaveFile(const QString &startFolder, const QString &filter) = 0;
+    virtual QString chooseSaveFile(const QString &startPath, const QString &filter) = 0;
     // The print dialog: sets the printer up and tells whether to print. Where
     // there is nobody to ask, nothing is printed.
     virtual bool choosePrinter(QPrinter &) { return false; }

@@ -17,7 +17,10 @@ int runCheck(const CliArguments &args, CliContext &context)
     CliSession session(context);
     BillWorkspace &workspace = session.workspace();
     qsizetype findings = 0;
-    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")))) {
+    // The chart's walk would only repeat, as error lines, figures the check
+    // reports as findings of its own.
+    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")),
+            BillFileLifecycle::Chart::Skipped)) {
         const CsvTable &bills = workspace.CsvData1();
         const CsvTable &discounts = workspace.CSVData2();
         for (const BillFinding &finding : BillCheck::check(bills, discounts)) {

@@ -19,7 +19,7 @@ public:
     bool askYesNo(const QString &text) override;
     bool askOkCancel(const QString &text) override;
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
-    QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
+    QString chooseSaveFile(const QString &startPath, const QString &filter) override;
     std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &) override { return std::nullopt; }
 
 private:

@@ -10,10 +10,9 @@ CliSession::CliSession(CliContext &context)
     , m_workspace(context.forms, m_prompts)
     , m_lifecycle(m_workspace, context.programFolder)
 {
-    QObject::connect(
-        &m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(), [this](const QString &line) {
-            const ErrorLog &log = m_workspace.errorlog();
-            if (!log.isNote(log.lines().size() - 1))
+    QObject::connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, &m_workspace.errorlog(),
+        [this](const QString &line, ErrorLog::Weight weight) {
+            if (weight == ErrorLog::Weight::Error)
                 ++m_errorLines;
             m_context.err << line << '\n';
             m_context.err.flush();
@@ -24,7 +23,7 @@ CliSession::CliSession(CliContext &context)
     m_lifecycle.createSettings();
 }
 
-bool CliSession::startUp(const QString &discountFile, const QString &billFile)
+bool CliSession::startUp(const QString &discountFile, const QString &billFile, BillFileLifecycle::Chart chart)
 {
     // Start-up passes over a missing discount file in silence; one the user
     // named on the command line is a typing error worth saying so.
@@ -40,5 +39,5 @@ bool CliSession::startUp(const QString &discountFile, const QString &billFile)
         return false;
     if (discountFile.isEmpty())
         m_lifecycle.addShippedDiscountYears();
-    return openBills(billFile);
+    return openBills(billFile, chart);
 }

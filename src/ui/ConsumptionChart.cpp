@@ -5,8 +5,10 @@
 #include "data/SafeFile.h"
 #include "editing/UserPrompts.h"
 #include "ui/ChartLook.h"
+#include "ui/ReadableColours.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarSet>
 #include <QBuffer>
 #include <QCategoryAxis>
@@ -203,6 +205,10 @@ ConsumptionChart::ConsumptionChart(const LocaleForms &forms, UserPrompts &prompt
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    // The chart follows the desktop's palette as the grids do, a change of
+    // it while the program runs included.
+    ReadableColours::follow(m_view, [this](QWidget *view) { applyChartPalette(m_chart, QApplication::palette(view)); });
 
     connect(m_chart, &QChart::plotAreaChanged, this, [this] {
         updateBottomLabels();

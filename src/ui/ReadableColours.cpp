@@ -42,8 +42,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // After the widget has taken the new palette in.
-        if (watched == m_widget && event->type() == QEvent::ApplicationPaletteChange) {
+        // After the widget has taken the new palette in. Only a window hears
+        // of a new application palette; the widgets in it are told of the
+        // palette they inherit from it. A palette apply sets itself ends
+        // here too: set once more, it is no change, so no event follows.
+        const QEvent::Type type = event->type();
+        if (watched == m_widget && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
             QTimer::singleShot(0, this, [this] {
                 if (m_widget)
                     m_apply(m_widget);

@@ -5,6 +5,7 @@
 #include "ui/BillPage.h"
 #include "ui/ChartPage.h"
 #include "ui/DiscountPage.h"
+#include "ui/MessageList.h"
 #include "ui/ReadableColours.h"
 #include "ui/SplitHelperPage.h"
 #include "ui/SummaryPage.h"
@@ -159,8 +160,7 @@ Tmainfrm::Tmainfrm(const LocaleForms &forms, const QString &programFolder, UserP
     });
     connect(&m_workspace.notifier(), &WorkspaceNotifier::statusBarChanged, this,
         [this] { statusPanel->setText(m_workspace.statusBarPath()); });
-    connect(&m_workspace.errorlog(), &ErrorLog::lineAppended, errorlog, &QPlainTextEdit::appendPlainText);
-    connect(&m_workspace.errorlog(), &ErrorLog::cleared, errorlog, &QPlainTextEdit::clear);
+    MessageList::show(errorlog, m_workspace.errorlog());
 
     resize(1206, 608);
     FormCreate();
@@ -313,12 +313,6 @@ void Tmainfrm::buildBottom()
     errorlog->setAccessibleDescription(errorlog->objectName());
     errorlog->setReadOnly(true);
     errorlog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    ReadableColours::follow(errorlog, [](QWidget *widget) {
-        QPalette red = widget->palette();
-        red.setColor(
-            QPalette::Text, ReadableColours::on(QColor(Qt::red), QApplication::palette(widget).color(QPalette::Base)));
-        widget->setPalette(red);
-    });
     Splitter1->addWidget(errorlog);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 
@@ -67,13 +68,17 @@ QString WidgetPrompts::chooseOpenFile(const QString &startFolder, const QString 
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString WidgetPrompts::chooseSaveFile(const QString &startFolder, const QString &filter)
+QString WidgetPrompts::chooseSaveFile(const QString &startPath, const QString &filter)
 {
     // No default suffix and no overwrite question of the dialog's own: the
     // program adds ".csv" and asks its own question.
-    QFileDialog dialog(m_parent, QString(), startFolder, filter);
+    const QFileInfo start(startPath);
+    const bool proposed = !startPath.isEmpty() && !start.isDir();
+    QFileDialog dialog(m_parent, QString(), proposed ? start.absolutePath() : startPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (proposed)
+        dialog.selectFile(start.fileName());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

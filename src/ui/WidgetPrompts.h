@@ -17,7 +17,7 @@ public:
     bool askYesNo(const QString &text) override;
     bool askOkCancel(const QString &text) override;
     QString chooseOpenFile(const QString &startFolder, const QString &filter) override;
-    QString chooseSaveFile(const QString &startFolder, const QString &filter) override;
+    QString chooseSaveFile(const QString &startPath, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
     int chooseFromList(const QString &caption, const QString &text, const QStringList &items) override;
     std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override;

@@ -12,12 +12,14 @@
 
 #include <QAbstractTableModel>
 #include <QChartView>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
@@ -273,7 +275,8 @@ void YearSummaryView::pdfClick()
         return;
     m_errorlog->guard([this] {
         const QString folder = m_saveFolder.isEmpty() ? QFileInfo(m_bills->fileName()).absolutePath() : m_saveFolder;
-        QString fileName = m_prompts->chooseSaveFile(folder, QStringLiteral("PDF dokumentum (*.pdf)"));
+        QString fileName = m_prompts->chooseSaveFile(
+            QDir(folder).filePath(pdfName(m_bills->fileName(), m_summary)), QStringLiteral("PDF dokumentum (*.pdf)"));
         if (fileName.isEmpty())
             return;
         if (QFileInfo(fileName).suffix().isEmpty())
@@ -283,7 +286,24 @@ void YearSummaryView::pdfClick()
         OutputFile::checkTarget(fileName, kept);
         OutputFile::write(
             fileName, YearSummarySheet(m_summary, m_bills->fileName(), m_forms).pdf(QDate::currentDate()), kept);
+        m_errorlog->appendNote(kPdfSaved.arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
     });
+}
+
+const QString YearSummaryView::kPdfSaved = QStringLiteral("Az összesítő mentve: %1");
+
+QString YearSummaryView::pdfName(const QString &billFile, const YearSummary &summary)
+{
+    QStringList parts;
+    const QString bills = QFileInfo(billFile).completeBaseName();
+    if (!bills.isEmpty())
+        parts << bills;
+    // Only a year of digits: a year text is the file's and may hold anything.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (const YearRow *newest = summary.newest(); newest && digits.match(newest->year).hasMatch())
+        parts << newest->year;
+    parts << QStringLiteral("osszesito");
+    return parts.join(u'-') + QStringLiteral(".pdf");
 }
 
 void YearSummaryView::fitColumns()

@@ -28,6 +28,15 @@ Values bill(const QString &start, const QString &year, const Values &changes = {
         changes);
 }
 
+// A bill typed in and not computed yet: every computed figure empty.
+Values uncomputed(const QString &start, const QString &year, const Values &changes = {})
+{
+    return with(bill(start, year,
+                    {{ArkategoriaIKorrigalt, ""}, {ArkategoriaII, ""}, {Fizetendo, ""},
+                        {ValosKedvezmenyesFogyasztas, ""}, {KedvezmenyMaradekValos, ""}, {KedvezmenyMaradekMvm, ""}}),
+        changes);
+}
+
 // A bill read on day, having consumed the given quantity, leaving remaining
 // both really and as the supplier counts.
 Values read(const QString &start, const QString &year, const QString &day, double consumption, double remaining,
@@ -273,6 +282,61 @@ private Q_SLOTS:
         QCOMPARE(fixture.discounts.recordNumber(), 1);
     }
 
+    void notComputedYet_data()
+    {
+        QTest::addColumn<QList<Values>>("bills");
+        QTest::addColumn<QStringList>("problems");
+
+        // The first bill of a file holds its typed opening figures.
+        const Values opening{{KedvezmenyMaradekValos, "40000"}, {KedvezmenyMaradekMvm, "40000"}};
+        QTest::newRow("a new file, none computed") << QList<Values>{uncomputed("2024-08-01", "2024", opening),
+            uncomputed("2024-09-01", "2024"), uncomputed("2024-10-01", "2024", {{OraallasDatum, "2024-10-31"}})}
+                                                   << QStringList{"2024: 3 számla még nincs kiszámolva."};
+        QTest::newRow("the last bills typed in") << QList<Values>{read("2024-08-01", "2024", "2024-08-31", 310, 39690),
+            uncomputed("2024-09-01", "2024", {{OraallasDatum, "2024-09-30"}})}
+                                                 << QStringList{"2024: 1 számla még nincs kiszámolva."};
+        QTest::newRow("settlement and cancellation bills count too")
+            << QList<Values>{uncomputed("2024-08-01", "2024", {{Statusz, "Elszámoló"}}),
+                   uncomputed("2024-08-01", "2024", {{Statusz, "Sztornó"}})}
+            << QStringList{"2024: 2 számla még nincs kiszámolva."};
+        QTest::newRow("each year on its own")
+            << QList<Values>{uncomputed("2023-08-01", "2023", opening), bill("2023-09-01", "2023"),
+                   uncomputed("2024-08-01", "2024"), uncomputed("2024-09-01", "2024")}
+            << QStringList{"2023: 1 számla még nincs kiszámolva.", "2024: 2 számla még nincs kiszámolva."};
+        QTest::newRow("no discount year")
+            << QList<Values>{uncomputed("2024-08-01", "")} << QStringList{"1 számla még nincs kiszámolva."};
+        // What is not empty, or not on a bill waiting for its calculation,
+        // is named as before, after the count.
+        QTest::newRow("unreadable figures still named")
+            << QList<Values>{bill("2024-08-01", "2024", {{Fizetendo, "12a"}}),
+                   bill("2024-09-01", "2024", {{ArkategoriaII, ""}}),
+                   uncomputed("2024-10-01", "2024", {{KedvezmenyMaradekMvm, "sok"}})}
+            << QStringList{"2024: 1 számla még nincs kiszámolva.; 1. számla (2024. 08. 01.): a „Fizetendő” mező nem "
+                           "szám: „12a”; 2. számla (2024. 09. 01.): a „II.árkategória” mező nem szám: „”; 3. számla "
+                           "(2024. 10. 01.): a „Kedvezmény maradék MVM szerint” mező nem szám: „sok”"};
+        QTest::newRow("all computed") << QList<Values>{bill("2024-08-01", "2024"), bill("2024-09-01", "2024")}
+                                      << QStringList{""};
+    }
+
+    // Bills not computed yet are counted once a year instead of an empty
+    // figure named for each of them.
+    void notComputedYet()
+    {
+        QFETCH(QList<Values>, bills);
+        QFETCH(QStringList, problems);
+        Fixture fixture(formsFor(QStringLiteral("hu")));
+        fixture.addDiscounts({discount("2023", "50000"), discount("2024", "40000")});
+        for (const Values &bill : bills)
+            fixture.addBill(bill);
+
+        const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
+
+        QStringList actual;
+        for (const YearRow &row : summary.rows)
+            actual << row.problems.join(QStringLiteral("; "));
+        QCOMPARE(actual, problems);
+    }
+
     // With "Szolgáltató szerint fizetendő" each year counts the bills whose
     // supplier's amount differs from "Fizetendő", as the bill check finds
     // them, and sums supplier's minus computed; an amount that is not a
@@ -312,9 +376,13 @@ private Q_SLOTS:
             << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "száz"), asked("2024-09-01", "2024", "1100")}
             << QStringList{"2024 | 2 |  | 1. számla (2024. 08. 01.): a „Szolgáltató szerint fizetendő” mező nem "
                            "szám: „száz”"};
-        QTest::newRow("not computed yet")
+        QTest::newRow("computed, but no payable")
             << "hu" << true << QList<Values>{asked("2024-08-01", "2024", "1000", {{Fizetendo, ""}})}
             << QStringList{"2024 | 1 |  | 1. számla (2024. 08. 01.): a „Fizetendő” mező nem szám: „”"};
+        QTest::newRow("not computed yet") << "hu" << true
+                                          << QList<Values>{asked("2024-08-01", "2024", "1000",
+                                                 {{Fizetendo, ""}, {ArkategoriaIKorrigalt, ""}, {ArkategoriaII, ""}})}
+                                          << QStringList{"2024 | 1 |  | 2024: 1 számla még nincs kiszámolva."};
     }
 
     void mismatches()

@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void(ErrorLog &)>)
+
 class TestErrorLog : public QObject {
     Q_OBJECT
 
@@ -45,6 +49,54 @@ private Q_SLOTS:
         QCOMPARE(log.lines(), expected);
         QCOMPARE(appended.count(), 4);
         QCOMPARE(appended.at(2).at(0).toString(), expected.at(2));
+    }
+
+    void weights_data()
+    {
+        using Append = std::function<void(ErrorLog &)>;
+        QTest::addColumn<Append>("append");
+        QTest::addColumn<ErrorLog::Weight>("weight");
+
+        const auto error = ErrorLog::Weight::Error;
+        QTest::newRow("error") << Append([](ErrorLog &log) { log.appendError(AppError::invalidFloat("x")); }) << error;
+        QTest::newRow("error of the standard library")
+            << Append([](ErrorLog &log) { log.appendError(std::runtime_error("x")); }) << error;
+        QTest::newRow("guarded error") << Append([](ErrorLog &log) {
+            log.guard([] { throw std::runtime_error("x"); });
+        }) << error;
+        QTest::newRow("stop message") << Append([](ErrorLog &log) {
+            log.appendMessage(QStringLiteral("Hibás dátum!"));
+        }) << error;
+        QTest::newRow("closed bill") << Append([](ErrorLog &log) { log.appendClosedBill(QString(), QString()); })
+                                     << error;
+        QTest::newRow("note") << Append([](ErrorLog &log) { log.appendNote(QStringLiteral("Kész.")); })
+                              << ErrorLog::Weight::Information;
+    }
+
+    // Each line keeps its weight, told with the line and asked later.
+    void weights()
+    {
+        QFETCH(std::function<void(ErrorLog &)>, append);
+        QFETCH(ErrorLog::Weight, weight);
+        ErrorLog log(LocaleForms::hungarian());
+        QSignalSpy appended(&log, &ErrorLog::lineAppended);
+        // After a line of the other weight, so neither is taken for the other.
+        if (weight == ErrorLog::Weight::Error)
+            log.appendNote(QStringLiteral("Kész."));
+        else
+            log.appendMessage(QStringLiteral("Hibás dátum!"));
+
+        append(log);
+
+        QCOMPARE(log.lines().size(), 2);
+        QCOMPARE(appended.count(), 2);
+        QCOMPARE(appended.at(1).at(1).value<ErrorLog::Weight>(), weight);
+        QCOMPARE(log.weight(1), weight);
+        QCOMPARE(log.isNote(1), weight == ErrorLog::Weight::Information);
+        QVERIFY(log.weight(0) != weight);
+        log.clear();
+        log.appendMessage(QStringLiteral("Hibás dátum!"));
+        QCOMPARE(log.weight(0), ErrorLog::Weight::Error);
     }
 
     void guardTurnsErrorsIntoOneLine()

@@ -49,9 +49,9 @@ private Q_SLOTS:
             const QByteArray head = which.startsWith(u's') ? header : QByteArray("a,b,c\r\n");
             // The first bill's dates are read at open; these rows have good ones.
             const QByteArray date = which.startsWith(u's') ? "2024. 08. 01." : "1";
-            // A bill without figures gets the chart's line, as any such bill does.
-            const QString loaded
-                = which.startsWith(u's') ? QStringLiteral("ConversionError - \"\" is an invalid float") : QString();
+            // A bill without figures is one not computed yet, which the chart
+            // passes over: these files load without a line.
+            const QString loaded;
             QTest::newRow(qPrintable(tag + "binary garbage"))
                 << which << QByteArray("x\xff\xfe\x00\x01", 5) + garbage(3000) << "FileOpenError - Unable to open file"
                 << false;

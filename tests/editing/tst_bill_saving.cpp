@@ -336,6 +336,7 @@ void TestBillSaving::addSupplierColumn()
     QVERIFY2(f.lines().size() == 1, qPrintable(f.lines().join(u'\n')));
     QVERIFY2(f.lines().last().endsWith(QStringLiteral(" - ") + BillWorkspace::kSupplierColumnAdded.arg(supplier)),
         qPrintable(f.lines().first()));
+    QCOMPARE(f.workspace.errorlog().weight(0), ErrorLog::Weight::Information);
     QVERIFY(!f.workspace.canAddSupplierColumn());
 
     // The file: the bill's fields as before, the new one last and empty.

@@ -87,8 +87,15 @@ private Q_SLOTS:
 
         QCOMPARE(ReferenceRun::storedRows(f.bills()), expected);
         QCOMPARE(ReferenceRun::storedRows(f.billFile()), expected);
-        QVERIFY(f.lines().size() > linesBefore);
+        // The count, after the line that says why the run stopped: the
+        // chart, rebuilt after every store, passes over the bills not
+        // computed yet in silence.
+        const bool stopped = message.contains(QStringLiteral("megállt"));
+        QCOMPARE(f.lines().size() - linesBefore, stopped ? 2 : 1);
         QCOMPARE(f.lines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - ") + message);
+        // A run that went through is news, one that stopped a failure.
+        QCOMPARE(f.workspace.errorlog().weight(f.lines().size() - 1),
+            stopped ? ErrorLog::Weight::Error : ErrorLog::Weight::Information);
     }
 };
 

@@ -1,5 +1,6 @@
 // The chart's two point lists, rebuilt from the whole bill table: skipped
-// bills, merged split bills, labels, and what an error leaves behind.
+// bills (bills not computed yet among them), merged split bills, labels, and
+// what an error leaves behind.
 
 #include "WorkspaceFixture.h"
 
@@ -95,6 +96,24 @@ void TestChartPoints::rebuild_data()
                chartBill(QString(), QStringLiteral("igen"), b, "2", "2", "2"),
                chartBill(QString(), QStringLiteral(" 1"), c, "3", "3", "3")}
         << QStringList{"1 1 1 " + a, "2 2 2 " + b, "3 3 3 " + c} << QStringList{"1 1", "2 2", "3 3"} << QString() << 3;
+    // Typed in, not computed yet: the payable amount and both quantities empty.
+    const auto uncomputed = [](const QString &start) { return plain(start, QString(), QString(), QString()); };
+    QTest::newRow("bills not computed yet are passed over in silence")
+        << QList<Bill>{plain(a, "100", "10", "5"), uncomputed(b), plain(c, "300", "30", "0"), uncomputed(a)}
+        << QStringList{"1 10 5 " + a, "2 30 0 " + c} << QStringList{"1 100", "2 300"} << QString() << 4;
+    QTest::newRow("no bill computed yet")
+        << QList<Bill>{uncomputed(a), uncomputed(b)} << QStringList() << QStringList() << QString() << 2;
+    QTest::newRow("a bill not computed yet does not end a group")
+        << QList<Bill>{marked(a, "100", "10", "5"), uncomputed(b), plain(c, "200", "20", "0")}
+        << QStringList{"1 30 5 " + a} << QStringList{"1 300"} << QString() << 3;
+    QTest::newRow("a marked bill not computed yet adds nothing") << QList<Bill>{plain(a, "100", "10", "5"),
+        chartBill(QString(), QStringLiteral("1"), b, QString(), QString(), QString()), plain(c, "300", "30", "0")}
+                                                                 << QStringList{"1 10 5 " + a, "2 30 0 " + c}
+                                                                 << QStringList{"1 100", "2 300"} << QString() << 3;
+    QTest::newRow("a computed bill with an empty quantity stops the walk")
+        << QList<Bill>{plain(a, "100", "10", "5"), plain(b, "200", "20", ""), uncomputed(c)}
+        << QStringList{"1 10 5 " + a} << QStringList{"1 100"}
+        << QStringLiteral(" - ConversionError - \"\" is an invalid float") << 2;
     QTest::newRow("empty payable in third place: a bar without a line point")
         << QList<Bill>{plain(a, "100", "10", "5"), plain(b, "200", "20", "0"), plain(c, "", "30", "3"),
                plain(a, "400", "40", "4")}

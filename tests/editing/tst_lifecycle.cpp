@@ -245,7 +245,7 @@ private Q_SLOTS:
         p.prompts.yesNoAnswers = {answer};
         p.lifecycle.createNewBillFile();
 
-        QCOMPARE(p.prompts.fileDialogFolders, QStringList{p.file(QStringLiteral("szamlak/gaz"))});
+        QCOMPARE(p.prompts.fileDialogStarts, QStringList{p.file(QStringLiteral("szamlak/gaz"))});
         QCOMPARE(p.prompts.questions,
             exists ? QStringList{QStringLiteral("A fájl már létezik! Felül szeretnéd írni?")} : QStringList());
         QCOMPARE(p.lines(), QStringList());

@@ -193,10 +193,9 @@ void TestManualEntry::emptyBillFile()
     QCOMPARE(f.bills().state(), CsvTable::State::Browse);
     QCOMPARE(f.bills().recordCount(), pressOk ? 1 : 0);
     QCOMPARE(f.file().count("\r\n"), pressOk ? 2 : 1);
-    // The only line is the chart's: a bill without figures cannot be drawn.
-    QCOMPARE(f.lines().size(), pressOk ? 1 : 0);
-    if (pressOk)
-        QVERIFY(f.lines().first().endsWith(QStringLiteral(" - \"\" is an invalid float")));
+    // A bill without figures is not computed yet: the chart passes over it
+    // without a line.
+    QCOMPARE(f.lines(), QStringList());
 }
 
 void TestManualEntry::okErrorsReachTheErrorBox()

@@ -151,7 +151,7 @@ private Q_SLOTS:
         program.start();
         program.lifecycle->createNewBillFile();
         // New bill files are proposed in the documents folder, here the home.
-        QCOMPARE(program.prompts.fileDialogFolders, QStringList{program.home()});
+        QCOMPARE(program.prompts.fileDialogStarts, QStringList{program.home()});
         QCOMPARE(
             readFile(program.dir.filePath(QStringLiteral("data/kalvinor/kedvezmeny/gaz.csv"))), crlf({kHeader, k2024}));
         QVERIFY(readFile(program.dir.filePath(QStringLiteral("cfg/kalvinor/kalvinor.ini")))

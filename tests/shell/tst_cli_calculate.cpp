@@ -22,8 +22,6 @@ namespace {
 using BillFiles::Cell;
 using BillFiles::Cells;
 
-const QString kChartTrips = QStringLiteral(" - ConversionError - \"\" is an invalid float");
-
 QString sample(const QString &relative)
 {
     return QStringLiteral(KALVINOR_SAMPLE "/") + relative;
@@ -119,41 +117,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lineEnds");
         QTest::addColumn<Cells>("stored");
 
-        // Opening the sample rebuilds the chart, which trips over the first
-        // bill that is not computed yet; so does the rebuild after a store.
-        const QString chart = kChartTrips;
-
+        // Opening the sample rebuilds the chart, and so does every store; the
+        // bills not computed yet are passed over without a line.
         QTest::newRow("first bill computed and stored")
-            << "hu" << Cells{} << 1 << 0 << QStringList{chart, chart}
+            << "hu" << Cells{} << 1 << 0 << QStringList{}
             << Cells{{1, F::Homennyiseg, "5313"}, {1, F::Szamla, "18814"}, {1, F::Fizetendo, "18814"},
                    {1, F::KedvezmenyMaradekMvm, "63645"}, {2, F::Szamla, ""}};
         QTest::newRow("a later bill takes the stored figures of the one before")
             << "hu"
             << Cells{{2, F::Egyenleg, "60000"}, {2, F::UtolsoOraallas, "12435"}, {2, F::ElszamoloUtaniSzamla, "0"},
                    {2, F::KedvezmenyMaradekValos, "61518"}, {2, F::KedvezmenyMaradekMvm, "61518"}}
-            << 3 << 0 << QStringList{chart, chart}
+            << 3 << 0 << QStringList{}
             << Cells{{3, F::Szamla, "18814"}, {3, F::Fizetendo, "0"}, {3, F::Egyenleg, "41186"}, {2, F::Szamla, ""}};
         QTest::newRow("closed bill")
             << "hu" << Cells{{3, F::Lezart, "1"}} << 3 << 1
-            << QStringList{chart, " - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 10. 01./2024. 10. 31."}
+            << QStringList{" - Ez a számla le lett zárva, ezért nem módosítható! - 2024. 10. 01./2024. 10. 31."}
             << Cells{{3, F::Szamla, ""}};
         QTest::newRow("stop: the file keeps the stored values")
             << "hu" << Cells{{1, F::AtalanyMennyiseg, ""}, {1, F::Alapdij, ""}} << 1 << 1
-            << QStringList{chart, " - Hiányzó átalány mennyiség!"}
-            << Cells{{1, F::Alapdij, ""}, {1, F::NapokSzama, ""}};
+            << QStringList{" - Hiányzó átalány mennyiség!"} << Cells{{1, F::Alapdij, ""}, {1, F::NapokSzama, ""}};
         QTest::newRow("error") << "hu" << Cells{{1, F::Oraallas, "sok"}} << 1 << 1
-                               << QStringList{chart, " - ConversionError - \"sok\" is an invalid float"}
+                               << QStringList{" - ConversionError - \"sok\" is an invalid float"}
                                << Cells{{1, F::UtolsoOraallas, "12345"}, {1, F::Szamla, ""}};
         QTest::newRow("no such bill") << "hu" << Cells{} << 14 << 1
-                                      << QStringList{chart,
-                                             " - TableError - CsvData1 : Could not find the requested record."}
+                                      << QStringList{" - TableError - CsvData1 : Could not find the requested record."}
                                       << Cells{{1, F::Szamla, ""}};
         // Both files keep their Hungarian forms on a US English desktop, and
         // errorlog says so once for each.
         const QString note = QStringLiteral(" formában (például 2024. 08. 01. és 1,5): a program ezt a fájlt ezekkel "
                                             "a formákkal olvassa és írja.");
         QTest::newRow("US English user, Hungarian file")
-            << "en" << Cells{} << 1 << 0 << QStringList{note, note, chart, chart}
+            << "en" << Cells{} << 1 << 0 << QStringList{note, note}
             << Cells{{1, F::Homennyiseg, "5313"}, {1, F::Szamla, "18814"}, {1, F::Fizetendo, "18814"},
                    {1, F::KedvezmenyMaradekMvm, "63645"}, {2, F::Szamla, ""}};
     }
@@ -191,12 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lineEnds");
 
         const QByteArray sampleDiscounts = readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")));
-        QTest::newRow("the program folder's discount file")
-            << sampleDiscounts << true << 0 << QStringList{kChartTrips, kChartTrips};
+        QTest::newRow("the program folder's discount file") << sampleDiscounts << true << 0 << QStringList{};
         QTest::newRow("no discount file: the run fails on the closed table")
             << QByteArray() << true << 1
-            << QStringList{
-                   kChartTrips, " - TableError - CSVData2 : Operation cannot be performed on an inactive dataset"};
+            << QStringList{" - TableError - CSVData2 : Operation cannot be performed on an inactive dataset"};
         QTest::newRow("broken discount file: no bill file is opened")
             << QByteArray("\r\n2024\r\n") << true << 1
             << QStringList{" - TableError - Missing (compatible) underlying dataset, can not open"};
@@ -256,10 +248,9 @@ private Q_SLOTS:
 
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QStringLiteral("13\n"));
-        // The chart rebuilds trip over the bills not computed yet; that does not stop the run.
-        QVERIFY(!result.errLines.isEmpty());
-        for (const QString &line : result.errLines)
-            QVERIFY2(line.endsWith(kChartTrips), qPrintable(line));
+        // The chart is rebuilt after every store and passes over the bills
+        // not computed yet without a line.
+        QCOMPARE(result.errLines, QStringList());
 
         // The same runs on a plain table whose only hook writes the file.
         const QString reference = path(QStringLiteral("reference.csv"));

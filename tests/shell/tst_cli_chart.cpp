@@ -61,6 +61,11 @@ private Q_SLOTS:
                    chartBill(QString(), "1", "1", "1")}
             << "1\t30\t5\t" + a + "\t300\n2\t1\t1\t\t1\n"
             << 0 << QString();
+        QTest::newRow("a bill not computed yet passed over in silence")
+            << true
+            << QList<Bill>{chartBill(a, "100", "10", "5"), chartBill(b, "", "", ""), chartBill(c, "300", "30", "0")}
+            << "1\t10\t5\t" + a + "\t100\n2\t30\t0\t" + c + "\t300\n"
+            << 0 << QString();
         QTest::newRow("a bar without a line point")
             << true
             << QList<Bill>{chartBill(a, "100", "10", "5"), chartBill(b, "200", "20", "0"), chartBill(c, "", "30", "3"),

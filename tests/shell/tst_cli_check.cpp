@@ -213,6 +213,9 @@ private Q_SLOTS:
         QTest::newRow("first bill's period reversed")
             << Cells{{1, F::ZaroDatum, "2024. 07. 31."}} << QStringList{"1\tZáró dátum\thibas"}
             << QStringLiteral("„2024. 07. 31.”");
+        // The chart could not draw the bill either; only the check says so.
+        QTest::newRow("unreadable payable")
+            << Cells{{5, F::Fizetendo, "sok"}} << QStringList{"5\tFizetendő\telavult"} << QStringLiteral("„sok”");
         QTest::newRow("closed bill not read")
             << Cells{{6, F::Lezart, "1"}, {6, F::Futoertek, "x"}} << QStringList{} << QString();
         QTest::newRow("settlement reads no price")
@@ -237,7 +240,30 @@ private Q_SLOTS:
             QVERIFY(!line.section(u'\t', 3).isEmpty());
         }
         QVERIFY2(result.out.contains(explained), qPrintable(result.out));
+        // Nothing but the findings.
+        QCOMPARE(result.err, QString());
         QCOMPARE(folderContent(), before);
+    }
+
+    // The sample as shipped, not computed yet: every bill after the first
+    // is reported once, and nothing else is written.
+    void notComputedYet()
+    {
+        const QString bills = path(QStringLiteral("uj.csv"));
+        QVERIFY(writeFile(bills, withLf(readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV"))))));
+
+        const CliResult result = run({QStringLiteral("check"), bills});
+
+        const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 12);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines.at(i).section(u'\t', 0, 0).toInt(), i + 2);
+            QCOMPARE(
+                lines.at(i).section(u'\t', 2), QStringLiteral("elavult\tA számla még nincs kiszámolva: számolja ki."));
+        }
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 1);
+        QVERIFY(QFile::remove(bills));
     }
 
     // The supplier's figure in an extra column, kept as the file has it.

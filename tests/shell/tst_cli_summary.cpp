@@ -227,6 +227,38 @@ private Q_SLOTS:
         QCOMPARE(folderContent(), before);
     }
 
+    void notComputedSample_data()
+    {
+        QTest::addColumn<int>("computed");
+        QTest::addColumn<QString>("problems");
+
+        QTest::newRow("as shipped") << 0 << QStringLiteral("2024: 13 számla még nincs kiszámolva.");
+        QTest::newRow("the first six computed") << 6 << QStringLiteral("2024: 7 számla még nincs kiszámolva.");
+    }
+
+    // The sample before its bills are all computed: the year says once how
+    // many wait for their calculation, and nothing goes to standard error.
+    void notComputedSample()
+    {
+        QFETCH(int, computed);
+        QFETCH(QString, problems);
+        const QString bills = path(QStringLiteral("%1.csv").arg(QTest::currentDataTag()));
+        QVERIFY(writeFile(bills, readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        const QString discounts = path(QStringLiteral("kedvezmeny/gaz.csv"));
+        QVERIFY(writeFile(discounts, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
+        for (int record = 1; record <= computed; ++record)
+            QCOMPARE(run({QStringLiteral("calculate"), bills, QString::number(record)}).status, 0);
+
+        const CliResult result = run({QStringLiteral("summary"), bills});
+
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(1).section(u'\t', 0, 0), QStringLiteral("2024"));
+        QCOMPARE(lines.at(1).section(u'\t', -1), problems);
+    }
+
     void nothingToSummarize_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -4,6 +4,7 @@
 // files its tests start from and the moves a user makes on its grids.
 
 #include "BillFiles.h"
+#include "DarkDesktop.h"
 #include "GridColumnOf.h"
 #include "ReferenceRun.h"
 #include "ScriptedPrompts.h"
@@ -86,28 +87,6 @@ inline QList<BillFiles::Bill> yearBills(int count)
     }
     return bills;
 }
-
-// The application's palette made a dark Fusion desktop's while it lives.
-struct DarkDesktop {
-    QPalette before = QApplication::palette();
-    DarkDesktop()
-    {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(53, 53, 53));
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Base, QColor(35, 35, 35));
-        dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(QPalette::ButtonText, Qt::white);
-        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        dark.setColor(QPalette::HighlightedText, Qt::black);
-        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-        QApplication::setPalette(dark);
-    }
-    ~DarkDesktop() { QApplication::setPalette(before); }
-};
 
 // A program folder of its own and the window on it.
 struct Window {

@@ -1,10 +1,13 @@
 // The consumption chart as drawn from the chart's point lists: series and
 // styles, legend, axes and ranges, one bar, line point and label per
 // position whatever the labels are, crowded labels, redraws after the bill
-// table changes, and saving the chart as a picture.
+// table changes, saving the chart as a picture, and its colours on a light
+// and a dark desktop.
 
+#include "DarkDesktop.h"
 #include "editing/WorkspaceFixture.h"
 #include "ui/ConsumptionChart.h"
+#include "ui/ReadableColours.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +24,8 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QtTest>
+
+#include <optional>
 
 using BillFiles::Bill;
 using BillFiles::chartBill;
@@ -164,6 +169,8 @@ private Q_SLOTS:
     void redrawnAfterBillChanges();
     void saveAsPicture_data();
     void saveAsPicture();
+    void followsThePalette_data();
+    void followsThePalette();
 };
 
 void TestConsumptionChart::styles()
@@ -495,7 +502,7 @@ void TestConsumptionChart::saveAsPicture()
 
     c.chart.savechart()->trigger();
 
-    QCOMPARE(c.f.prompts.fileDialogFolders.size(), 1);
+    QCOMPARE(c.f.prompts.fileDialogStarts.size(), 1);
     if (errorEnd.isEmpty()) {
         QCOMPARE(c.f.lines(), QStringList());
     } else {
@@ -519,6 +526,63 @@ void TestConsumptionChart::saveAsPicture()
     QStringList files = QDir(c.f.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     files.sort();
     QCOMPARE(files, expected);
+}
+
+void TestConsumptionChart::followsThePalette_data()
+{
+    QTest::addColumn<bool>("darkAtStart");
+    QTest::addColumn<bool>("darkAtEnd");
+
+    QTest::newRow("light desktop") << false << false;
+    QTest::newRow("dark desktop") << true << true;
+    QTest::newRow("turned dark while running") << false << true;
+    QTest::newRow("turned light while running") << true << false;
+}
+
+// The background, the axes' numbers and titles and the legend follow the
+// desktop's palette: on a dark one the chart is dark and its texts stand
+// out as ordinary text must, whenever the palette changed.
+void TestConsumptionChart::followsThePalette()
+{
+    QFETCH(bool, darkAtStart);
+    QFETCH(bool, darkAtEnd);
+
+    std::optional<DarkDesktop> dark;
+    if (darkAtStart)
+        dark.emplace();
+    ChartFixture c;
+    QVERIFY(c.f.open({WorkspaceFixture::monthBill(1), WorkspaceFixture::monthBill(2)}));
+    if (darkAtEnd != darkAtStart) {
+        if (darkAtEnd)
+            dark.emplace();
+        else
+            dark.reset();
+    }
+    c.settle();
+
+    QChart *chart = c.chart.chart();
+    const QColor background = chart->backgroundBrush().color();
+    QCOMPARE(background, QApplication::palette().color(QPalette::Base));
+    const bool darkBackground
+        = ReadableColours::contrast(background, Qt::white) > ReadableColours::contrast(background, Qt::black);
+    QCOMPARE(darkBackground, darkAtEnd);
+    // Painted so: just inside the view's frame lies the chart's margin.
+    const int inside = c.chart.view()->frameWidth() + 1;
+    QCOMPARE(c.chart.view()->grab().toImage().pixelColor(inside, inside), background);
+
+    const auto readable = [&](const QColor &colour, const char *what) {
+        QVERIFY2(ReadableColours::contrast(colour, background) >= 4.5,
+            qPrintable(QStringLiteral("%1: %2 on %3").arg(what, colour.name(), background.name())));
+    };
+    readable(chart->legend()->labelColor(), "legend");
+    for (QAbstractAxis *axis : chart->axes()) {
+        readable(axis->labelsColor(), "axis numbers");
+        readable(axis->titleBrush().color(), "axis title");
+        // Seen, but fainter than the texts.
+        const double grid = ReadableColours::contrast(axis->gridLineColor(), background);
+        QVERIFY2(grid > 1.2 && grid < ReadableColours::contrast(axis->labelsColor(), background),
+            qPrintable(axis->gridLineColor().name()));
+    }
 }
 
 QTEST_MAIN(TestConsumptionChart)

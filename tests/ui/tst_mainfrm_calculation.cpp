@@ -169,12 +169,17 @@ private Q_SLOTS:
         QCOMPARE(ReferenceRun::calculate(referenceFile, w.discounts(), 1, 1).computed, 1);
         const QStringList expected = ReferenceRun::storedRows(referenceFile).value(0);
         w.start();
+        // The bills in sight, as the user has them to click the first one.
+        w.frm->PageControl1->setCurrentWidget(w.frm->tab1);
         const QStringList figures = {F::UtolsoOraallas, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm};
         w.clickBill(0);
         w.table().edit();
         for (const QString &field : figures)
             w.table().fieldByName(field).setText(QString());
         w.table().post();
+        // The store left the last bill current behind the grid's row; the
+        // user picks another bill and then the first one again.
+        w.clickBill(1);
         w.clickBill(0);
         const QByteArray before = readFile(w.bills());
         const QStringList linesBefore = w.logLines();

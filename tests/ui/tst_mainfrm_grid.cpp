@@ -31,8 +31,8 @@ private Q_SLOTS:
         w.clickCell(w.grid1(), 0, w.column(F::KezdoDatum));
         QCOMPARE(w.table().recordCount(), 4);
         QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
-        // Only the chart's complaint about the new bill's missing amount.
-        QCOMPARE(w.logLines(), QStringList{"2026. 12. 15. 10:20:30 - ConversionError - \"\" is an invalid float"});
+        // A bill not computed yet is no error: the chart passes over it.
+        QCOMPARE(w.logLines(), QStringList());
     }
 
     // Tab out of a typed date opens the next date's editor; posting and
@@ -67,8 +67,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         QCOMPARE(w.prompts.errors, QStringList());
-        for (const QString &line : w.logLines())
-            QVERIFY2(line.endsWith(QStringLiteral("\"\" is an invalid float")), qPrintable(line));
+        QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.table().recordCount(), 4);
         QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,"));
     }

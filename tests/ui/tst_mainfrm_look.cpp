@@ -2,6 +2,9 @@
 // dark desktop and the grids' fitted columns.
 
 #include "MainWindowFixture.h"
+#include "data/AppError.h"
+
+#include <QTextBlock>
 
 class TestMainfrmLook : public QObject {
     Q_OBJECT
@@ -88,9 +91,8 @@ private Q_SLOTS:
         QCOMPARE(w.action(QStringLiteral("MenuItem9"))->text(), QStringLiteral("Lista törlése"));
 
         QVERIFY(frm.errorlog->isReadOnly());
-        const QColor logText = frm.errorlog->palette().color(QPalette::Text);
-        QVERIFY(logText.red() >= 0xC0 && logText.green() == 0 && logText.blue() == 0);
-        QVERIFY(ReadableColours::contrast(logText, frm.errorlog->palette().color(QPalette::Base)) >= 4.5);
+        // Not red as a whole: each line has its weight's colour (see messageListColours).
+        QCOMPARE(frm.errorlog->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         QCOMPARE(frm.statusPanel->textFormat(), Qt::PlainText);
         QCOMPARE(w.DBText1()->textFormat(), Qt::PlainText);
         QCOMPARE(w.DBText1()->font().pixelSize(), 16);
@@ -220,6 +222,72 @@ private Q_SLOTS:
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             best = std::max(best, ReadableColours::contrast(QColor(it.key()), QColor(background)));
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(best).arg(QColor(background).name())));
+    }
+
+    void messageListColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light desktop") << false;
+        QTest::newRow("dark desktop") << true;
+    }
+
+    // Each line of the message list in the colour of its weight: failures
+    // red and readable, notes in the palette's text colour. The colours
+    // follow a palette changed while the window runs, whichever way.
+    void messageListColours()
+    {
+        QFETCH(bool, dark);
+
+        std::optional<DarkDesktop> darkFromStart;
+        if (dark)
+            darkFromStart.emplace();
+        Window w;
+        w.start();
+        ErrorLog &log = w.ws().errorlog();
+        log.appendError(AppError::invalidFloat(QStringLiteral("x")));
+        log.appendNote(QStringLiteral("Kiszámolt számlák száma: 5."));
+        log.appendMessage(QStringLiteral("Hiányzó dátum!"));
+        log.appendClosedBill(QStringLiteral("2024. 01. 01."), QStringLiteral("2024. 01. 28."));
+        log.appendNote(QStringLiteral("A számlafájl új oszlopot kapott."));
+        log.guard([] { throw std::runtime_error("other"); });
+        const QList<bool> red{true, false, true, true, false, true};
+        QCOMPARE(w.logLines().size(), red.size());
+
+        const auto checkColours = [&](const QString &when) {
+            const QPalette palette = QApplication::palette(w.frm->errorlog);
+            const QColor text = palette.color(QPalette::Text);
+            const QColor base = palette.color(QPalette::Base);
+            qsizetype line = 0;
+            for (QTextBlock block = w.frm->errorlog->document()->firstBlock(); block.isValid();
+                 block = block.next(), ++line) {
+                const QString where = when + QStringLiteral(", line %1: ").arg(line + 1) + block.text();
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                    const QTextCharFormat format = fragment.fragment().charFormat();
+                    const QColor drawn
+                        = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : text;
+                    if (red.at(line)) {
+                        QVERIFY2(drawn.red() > 2 * std::max(drawn.green(), drawn.blue()), qPrintable(where));
+                        QVERIFY2(ReadableColours::contrast(drawn, base) >= 4.5, qPrintable(where));
+                    } else {
+                        QVERIFY2(drawn == text, qPrintable(where + u' ' + drawn.name()));
+                    }
+                }
+            }
+            QCOMPARE(line, red.size());
+        };
+        checkColours(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+
+        // Over to the other palette, and the lines appended after.
+        {
+            std::optional<DarkDesktop> darkLater;
+            if (dark)
+                darkFromStart.reset();
+            else
+                darkLater.emplace();
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            checkColours(dark ? QStringLiteral("dark, then light") : QStringLiteral("light, then dark"));
+        }
     }
 
     // The columns are fitted to the texts of the first bills once the bill

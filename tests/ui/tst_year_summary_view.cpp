@@ -420,11 +420,21 @@ private Q_SLOTS:
             if (answered)
                 prompts.saveFileNames << tables.dir.filePath(QStringLiteral("osszesito"));
             view.pdfButton()->click();
-            // The dialog starts beside the bill file.
-            QCOMPARE(prompts.fileDialogFolders, QStringList{tables.dir.path()});
+            // The dialog proposes a name of the bill file and the newest year, beside the bill file.
+            QCOMPARE(prompts.fileDialogStarts,
+                QStringList{tables.dir.filePath(QStringLiteral("szamla-2024-osszesito.pdf"))});
         }
 
-        QCOMPARE(tables.errorlog.lines(), QStringList());
+        // A PDF written is told with its full path, as news, not as an error.
+        if (!print && answered) {
+            QCOMPARE(tables.errorlog.lines().size(), 1);
+            QVERIFY2(tables.errorlog.lines().first().endsWith(
+                         QStringLiteral(" - Az összesítő mentve: ") + QDir::toNativeSeparators(written)),
+                qPrintable(tables.errorlog.lines().first()));
+            QCOMPARE(tables.errorlog.weight(0), ErrorLog::Weight::Information);
+        } else {
+            QCOMPARE(tables.errorlog.lines(), QStringList());
+        }
         QCOMPARE(prompts.unanswered.size(), answered ? 0 : 1);
         QCOMPARE(QFileInfo::exists(written), answered);
         if (!answered)
@@ -436,6 +446,65 @@ private Q_SLOTS:
         QVERIFY2(PdfText::hasLine(text, QStringLiteral("Fizetendő"), QStringLiteral("2000")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Kedvezmény éve: 2022\n")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("A kedvezmény maradéka, 2024")), qPrintable(text));
+    }
+
+    void pdfName_data()
+    {
+        QTest::addColumn<QString>("billFile");
+        QTest::addColumn<QStringList>("years");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("bill file and year")
+            << "/home/anna/szamla.csv" << QStringList{"2025"} << "szamla-2025-osszesito.pdf";
+        QTest::newRow("the newest year, wherever it stands")
+            << "/home/anna/MINTA.CSV" << QStringList{"2024", "2025", "2023"} << "MINTA-2025-osszesito.pdf";
+        QTest::newRow("only the last suffix goes")
+            << "/tmp/gaz.2024.csv" << QStringList{"2024"} << "gaz.2024-2024-osszesito.pdf";
+        QTest::newRow("no year") << "/home/anna/szamla.csv" << QStringList{} << "szamla-osszesito.pdf";
+        QTest::newRow("a year that is no number")
+            << "/home/anna/szamla.csv" << QStringList{"2024/../x"} << "szamla-osszesito.pdf";
+        QTest::newRow("no bill file") << "" << QStringList{"2025"} << "2025-osszesito.pdf";
+    }
+
+    // The name "Mentés PDF-be..." proposes never leaves the folder it is put in.
+    void pdfName()
+    {
+        QFETCH(QString, billFile);
+        QFETCH(QStringList, years);
+        QFETCH(QString, name);
+        YearSummary summary;
+        for (const QString &year : years) {
+            YearRow row;
+            row.year = year;
+            summary.rows << row;
+        }
+        QCOMPARE(YearSummaryView::pdfName(billFile, summary), name);
+    }
+
+    // A second PDF is proposed where the first one went.
+    void pdfProposedWhereTheLastWent()
+    {
+        const LocaleForms forms = LocaleForms::hungarian();
+        Fixture tables(forms);
+        tables.addDiscounts({discount("2024", "10000"), discount("2022", "5000")});
+        for (const Values &bill : twoYears())
+            tables.addBill(bill);
+        ScriptedPrompts prompts;
+        YearSummaryView view(forms, prompts, tables.errorlog, tables.bills);
+        view.setSummary(YearSummary::compute(tables.bills, tables.discounts));
+        QVERIFY(QDir(tables.dir.path()).mkpath(QStringLiteral("papirok")));
+        const QString first = tables.dir.filePath(QStringLiteral("papirok/elso.pdf"));
+        prompts.saveFileNames << first;
+
+        view.pdfButton()->click();
+        view.pdfButton()->click();
+
+        QCOMPARE(prompts.fileDialogStarts,
+            (QStringList{tables.dir.filePath(QStringLiteral("szamla-2024-osszesito.pdf")),
+                tables.dir.filePath(QStringLiteral("papirok/szamla-2024-osszesito.pdf"))}));
+        QVERIFY(QFileInfo::exists(first));
+        // The cancelled second dialog writes and says nothing.
+        QCOMPARE(tables.errorlog.lines().size(), 1);
     }
 
     // A PDF that cannot be written is an error line, as the chart's picture is.
