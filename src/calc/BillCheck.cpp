@@ -393,6 +393,47 @@ QList<BillFinding> typedInputFindings(const CsvTable &bills, int field)
     return scanInputs(BillTexts{bills, true}, row, row + 1, checkedInputs(), field);
 }
 
+bool notComputed(const CsvTable &bills, int record)
+{
+    if (!bills.isOpen() || record < 1 || record > bills.recordCount())
+        return false;
+    for (int field = 0; field < bills.fieldCount(); ++field) {
+        const QString &name = bills.fieldNames().at(field);
+        if (!F::isComputed(name) || CalculationInputs::find(name, Source::FirstBill))
+            continue;
+        if (!bills.storedText(record - 1, field).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int firstToCompute(const CsvTable &bills, const CsvTable &discounts, int record)
+{
+    if (!bills.isOpen())
+        return record;
+    const int closedField = bills.findField(F::Lezart);
+    const auto closed
+        = [&](int before) { return closedField >= 0 && F::isSet(bills.storedText(before - 1, closedField)); };
+    // Built only when a bill has figures to judge: the copy costs a pass over the file.
+    std::unique_ptr<StaleCheck> stale;
+    int first = std::min(record, bills.recordCount() + 1);
+    while (first > 1 && !closed(first - 1)) {
+        const int before = first - 1;
+        bool redo = notComputed(bills, before);
+        if (!redo && before > 1) {
+            if (!stale)
+                stale = std::make_unique<StaleCheck>(bills, discounts);
+            const QList<BillFinding> found = stale->findings(before, before);
+            redo
+                = std::any_of(found.cbegin(), found.cend(), [](const BillFinding &f) { return f.kind == Kind::Stale; });
+        }
+        if (!redo)
+            break;
+        first = before;
+    }
+    return first;
+}
+
 QList<BillFinding> staleFindings(const CsvTable &bills, const CsvTable &discounts, int first, int last)
 {
     if (!bills.isOpen())

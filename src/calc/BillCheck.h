@@ -129,6 +129,18 @@ private:
     std::unique_ptr<StaleCheck> m_staleCheck;
 };
 
+// Whether a bill (1-based) holds none of the figures a run writes: every
+// computed field is empty, the first bill's opening figures aside, which the
+// household types in before the bill is ever computed.
+bool notComputed(const CsvTable &bills, int record);
+
+// Where a run must start for the bill at record to build on figures that
+// are there and up to date: the first of the unbroken stretch of bills right
+// before it that are not computed yet or whose figures a run would change,
+// or record itself when the bill before it is computed and up to date. A
+// closed bill ends the stretch, as no run computes it.
+int firstToCompute(const CsvTable &bills, const CsvTable &discounts, int record);
+
 // The whole file checked at once. Neither table is changed or moved.
 QList<BillFinding> check(const CsvTable &bills, const CsvTable &discounts);
 

@@ -11,6 +11,7 @@
 #include "editing/ErrorReport.h"
 #include "editing/FlagToggle.h"
 #include "editing/OpeningFigures.h"
+#include "editing/PeriodProposal.h"
 #include "editing/StandingData.h"
 
 #include <QFileInfo>
@@ -256,6 +257,7 @@ void BillWorkspace::navigator1Click(NavButton button)
             for (const QString &flag : {BillFields::KedvezmenyNyito, BillFields::KedvezmenyZaro, BillFields::Lezart,
                      BillFields::Befizetett, BillFields::KovetkezohozTartozo})
                 m_bills.fieldByName(flag).setText(QStringLiteral("0"));
+            PeriodProposal::fill(m_bills);
             OpeningFigures::afterInsert(*this, m_bills.recordCount() == 0);
             break;
         case NavButton::Post:
@@ -328,41 +330,176 @@ const QString BillWorkspace::kComputedCount = QStringLiteral("Kiszámolt száml�
 const QString BillWorkspace::kComputedCountStopped
     = QStringLiteral("Kiszámolt számlák száma: %1; a számítás a(z) %2. számlánál megállt.");
 
+const QString BillWorkspace::kEmptyNewBill
+    = QStringLiteral("Az új számla még üres: írja be az adatait, azután számoljon.");
+const QString BillWorkspace::kNotStored = QStringLiteral("A számla nincs kiszámolva, mert nem sikerült eltárolni.");
+const QString BillWorkspace::kComputedBill
+    = QStringLiteral("Kiszámolva: %1; Fizetendő: %2 Ft, Kedvezmény maradék valós: %3 MJ.");
+const QString BillWorkspace::kComputeStretch
+    = QStringLiteral("Az előző számla (%1) %2, így erre épülve hibás eredmény jönne ki.\n\n"
+                     "Kiszámolja a számlákat sorban a(z) %3. számlától a(z) %4. számláig?");
+const QString BillWorkspace::kNotComputedYet = QStringLiteral("még nincs kiszámolva");
+const QString BillWorkspace::kOutOfDate = QStringLiteral("elavult: az adatai változtak, mióta kiszámolta");
+
+bool BillWorkspace::storeBillBeingTyped()
+{
+    switch (m_bills.state()) {
+    case CsvTable::State::Inactive:
+    case CsvTable::State::Browse:
+        return true;
+    case CsvTable::State::Edit:
+        if (!m_bills.isModified()) {
+            m_bills.cancel();
+            return true;
+        }
+        break;
+    case CsvTable::State::Insert:
+        if (!holdsTypedFigures()) {
+            m_errorlog.appendMessage(kEmptyNewBill);
+            return false;
+        }
+        break;
+    }
+    // Through the hooks as the navigator's store, so the closed-bill guard,
+    // the save and the standing data hold; a refusal has had its line.
+    const qsizetype linesBefore = m_errorlog.lines().size();
+    m_bills.post();
+    const int stored = m_bills.lastStoredRecord();
+    if (m_storeRefused || !namesBill(stored))
+        return false;
+    if (m_bills.hasUnsavedRows()) {
+        // The failed write has said why, as a rule; the line is for when it has not.
+        if (m_errorlog.lines().size() == linesBefore)
+            m_errorlog.appendMessage(kNotStored);
+        return false;
+    }
+    m_bills.setRecordNumber(stored);
+    return true;
+}
+
+bool BillWorkspace::holdsTypedFigures()
+{
+    // The flags a new bill starts with are no figures.
+    for (const BillField &field : BillFields::all()) {
+        if ((field.role == BillField::Role::Input || field.role == BillField::Role::StandingData)
+            && m_bills.findField(field.name) >= 0 && !m_bills.fieldByName(field.name).text().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString BillWorkspace::billPeriod(int record) const
+{
+    const int start = m_bills.findField(BillFields::KezdoDatum);
+    const int end = m_bills.findField(BillFields::ZaroDatum);
+    const auto text = [&](int field) { return field < 0 ? QString() : m_bills.storedText(record - 1, field); };
+    return text(start) + QStringLiteral(" – ") + text(end);
+}
+
+void BillWorkspace::tellComputed(int record)
+{
+    if (!namesBill(record))
+        return;
+    const auto text = [&](const QString &name) {
+        const int field = m_bills.findField(name);
+        return field < 0 ? QString() : m_bills.storedText(record - 1, field);
+    };
+    m_errorlog.appendNote(
+        kComputedBill.arg(billPeriod(record), text(BillFields::Fizetendo), text(BillFields::KedvezmenyMaradekValos)));
+    m_lastComputed = record;
+}
+
+const QString BillWorkspace::kPreviousBillWarning
+    = QStringLiteral("Figyelem: az előző számla (%1. számla, %2) %3, a(z) %4. számla mégis arra épülve számolódik.");
+
+QString BillWorkspace::previousBillWarning(int record)
+{
+    if (!namesBill(record) || record < 2)
+        return {};
+    // A closed bill is not computed at all; its own line says so.
+    const int closed = m_bills.findField(BillFields::Lezart);
+    if (closed >= 0 && BillFields::isSet(m_bills.storedText(record - 1, closed)))
+        return {};
+    if (BillCheck::firstToCompute(m_bills, m_discounts, record) >= record)
+        return {};
+    const int before = record - 1;
+    const QString state = BillCheck::notComputed(m_bills, before) ? kNotComputedYet : kOutOfDate;
+    return kPreviousBillWarning.arg(before).arg(billPeriod(before), state).arg(record);
+}
+
+int BillWorkspace::askWhereToStart(int record, int last)
+{
+    const int first = BillCheck::firstToCompute(m_bills, m_discounts, record);
+    if (first >= record)
+        return record;
+    const int before = record - 1;
+    const QString state = BillCheck::notComputed(m_bills, before) ? kNotComputedYet : kOutOfDate;
+    if (!m_prompts.askOkCancel(kComputeStretch.arg(billPeriod(before), state).arg(first).arg(last)))
+        return 0;
+    return first;
+}
+
 bool BillWorkspace::calculateCurrent()
 {
     bool stored = false;
+    m_lastComputed = 0;
     m_errorlog.guard([&] {
-        stored = OpeningFigures::beforeCalculation(*this)
-            && calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+        if (!storeBillBeingTyped() || !OpeningFigures::beforeCalculation(*this))
+            return;
+        const int record = m_bills.isOpen() ? m_bills.recordNumber() : 0;
+        const int first = record >= 1 ? askWhereToStart(record, record) : record;
+        if (first == 0)
+            return;
+        if (first < record) {
+            stored = runStretch(first, record) == record - first + 1;
+            return;
+        }
+        stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+        if (stored)
+            tellComputed(m_bills.lastStoredRecord());
     });
     return stored;
+}
+
+int BillWorkspace::runStretch(int first, int last)
+{
+    int computed = 0;
+    int record = first;
+    bool stored = true;
+    // Each run comes back to the bill it computed, as a click on it would.
+    for (; stored && record <= last; ++record) {
+        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
+        if (stored)
+            ++computed;
+    }
+    if (stored) {
+        tellComputed(last);
+        m_errorlog.appendNote(kComputedCount.arg(computed));
+    } else {
+        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record - 1));
+    }
+    return computed;
 }
 
 int BillWorkspace::calculateFromHere()
 {
     int computed = 0;
+    m_lastComputed = 0;
     m_errorlog.guard([&] {
-        if (!OpeningFigures::beforeCalculation(*this))
+        if (!storeBillBeingTyped() || !OpeningFigures::beforeCalculation(*this))
             return;
-        // The current bill may be a new one, numbered only once it is stored.
-        const int start = m_bills.isOpen() ? m_bills.recordNumber() : 0;
-        bool stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
-        int record = stored ? m_bills.lastStoredRecord() : start;
-        if (stored)
-            ++computed;
-        // Each run comes back to the bill it computed, as a click on it would.
-        while (stored && ++record <= m_bills.recordCount()) {
-            stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
-                && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
-            if (stored)
-                ++computed;
+        const int record = m_bills.isOpen() ? m_bills.recordNumber() : 0;
+        if (record < 1) {
+            // Nothing to compute: said as ever, by the run's own line.
+            calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
+            m_errorlog.appendNote(kComputedCount.arg(0));
+            return;
         }
-        // A run that went through is told as news; one that stopped, as the
-        // failure it is.
-        if (stored || record < 1)
-            m_errorlog.appendNote(kComputedCount.arg(computed));
-        else
-            m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
+        const int first = askWhereToStart(record, m_bills.recordCount());
+        if (first == 0)
+            return;
+        computed = runStretch(first, m_bills.recordCount());
     });
     return computed;
 }

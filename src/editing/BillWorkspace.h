@@ -116,15 +116,35 @@ public:
 
     // "Aktuális számlát számol": the calculation run on the selected bill,
     // after offering "Nyitó adatok" when the first bill lacks its opening
-    // figures. Returns whether the bill was computed and stored.
+    // figures. A bill being typed or edited is stored first, through the
+    // hooks, and computed; one that cannot be stored is not computed. When
+    // the bill before is not computed yet or out of date, the user is asked
+    // whether to compute the stretch from the first such bill up to this
+    // one, or nothing. Returns whether the bill was computed and stored;
+    // then a note tells what came out.
     bool calculateCurrent();
     // "Számítások végrehajtása innen az utolsó számláig": the calculation run
-    // on the current bill, then on every later one in table order, each
-    // stored with the hooks as ever; stops at the first bill not stored. Says
-    // how many bills it computed in a message line and returns that number.
+    // on the current bill (stored first, as above; a stretch before it that
+    // is not computed or out of date is offered the same way), then on every
+    // later one in table order, each stored with the hooks as ever; stops at
+    // the first bill not stored. Says how many bills it computed in a message
+    // line and returns that number.
     int calculateFromHere();
+    // What a run on the bill at record would build on that cannot be
+    // trusted, as one warning naming the bill before: empty when the bill
+    // before is computed and up to date (or there is none).
+    QString previousBillWarning(int record);
+    static const QString kPreviousBillWarning;
+    // The bill the latest compute action computed last, 0 when none.
+    int lastComputed() const { return m_lastComputed; }
     static const QString kComputedCount;
     static const QString kComputedCountStopped;
+    static const QString kEmptyNewBill;
+    static const QString kNotStored;
+    static const QString kComputedBill;
+    static const QString kComputeStretch;
+    static const QString kNotComputedYet;
+    static const QString kOutOfDate;
 
     // "Szolgáltató szerinti összeg oszlop hozzáadása": the open bill file
     // gets "Szolgáltató szerint fizetendő" as its last column, empty in every
@@ -172,7 +192,23 @@ private:
     // Whether the closed-bill guard refused the latest store.
     bool m_storeRefused = false;
 
+    int m_lastComputed = 0;
+
     void postCheckAndReturn();
+    // Stores the bill being typed or edited, as the navigator's store does;
+    // false, with a line saying why, when it is not stored.
+    bool storeBillBeingTyped();
+    // Whether the current bill holds a figure of the bill's own: an input
+    // or a standing figure, typed or carried over.
+    bool holdsTypedFigures();
+    // The first bill to compute so that the bill at record builds on
+    // computed figures, record itself when nothing is missing, 0 when the
+    // user declined; last is where the run would end.
+    int askWhereToStart(int record, int last);
+    // Computes first to last in table order, stopping at the first bill not stored.
+    int runStretch(int first, int last);
+    QString billPeriod(int record) const;
+    void tellComputed(int record);
     // The forms a table reads and writes the file it has just read in.
     LocaleForms formsFor(const CsvTable &table);
     static void reloadFromFile(CsvTable &table);

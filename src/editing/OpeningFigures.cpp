@@ -32,15 +32,39 @@ QString allowanceOf(const CsvTable &discounts, const QString &year)
     return allowance;
 }
 
-// A new bill has no year yet unless the standing data brought one: the
-// discount table's latest year is the likely one then.
+// The discount year of the first bill's period: the year typed into the
+// bill, or else the discount table's year whose period holds the bill's
+// first day. None before the period is typed: a guess from the table would
+// name a year the bill may not belong to.
 QString yearOf(CsvTable &bills, const CsvTable &discounts)
 {
     const QString year = bills.fieldByName(BillFields::KedvezmenyEve).text().trimmed();
-    if (!year.isEmpty() || !discounts.isOpen() || discounts.recordCount() == 0)
+    if (!year.isEmpty() || !discounts.isOpen())
         return year;
     const int yearField = discounts.findField(DiscountFields::KedvezmenyEve);
-    return yearField < 0 ? QString() : discounts.storedText(discounts.recordCount() - 1, yearField).trimmed();
+    const int startField = discounts.findField(DiscountFields::KezdoDatum);
+    const int endField = discounts.findField(DiscountFields::ZaroDatum);
+    if (yearField < 0 || startField < 0 || endField < 0)
+        return {};
+    try {
+        const QString typed = bills.fieldByName(BillFields::KezdoDatum).text().trimmed();
+        if (typed.isEmpty())
+            return {};
+        const QDate first = bills.forms().toDateTime(typed).date();
+        for (int row = discounts.recordCount() - 1; row >= 0; --row) {
+            try {
+                const QDate start = discounts.forms().toDateTime(discounts.storedText(row, startField)).date();
+                const QDate end = discounts.forms().toDateTime(discounts.storedText(row, endField)).date();
+                if (start <= first && first <= end)
+                    return discounts.storedText(row, yearField).trimmed();
+            } catch (const AppError &) {
+                // A row whose dates do not read names no period.
+            }
+        }
+    } catch (const AppError &) {
+        // A first day that does not read yet names no year.
+    }
+    return {};
 }
 
 QString numberForm(const LocaleForms &forms)
@@ -76,12 +100,15 @@ std::optional<QStringList> figuresOf(BillWorkspace &workspace, const OpeningOffe
     if (!reading)
         return std::nullopt;
     if (answer.opensYear) {
+        // The year comes with the period; the allowance is taken then.
+        if (offer.year.isEmpty())
+            return QStringList{fileForms.fromNumber(*reading), QString(), QString()};
         if (offer.allowance.isEmpty()) {
             workspace.prompts().showBox(Caption,
                 QStringLiteral("A kedvezménytáblában nincs „Éves kedvezmény” a(z) %1 kedvezményévre: "
                                "vegye fel a kedvezmény fülön, vagy írja be a maradékokat a szolgáltató "
                                "legutóbbi számlájáról.")
-                    .arg(offer.year.isEmpty() ? QStringLiteral("–") : offer.year),
+                    .arg(offer.year),
                 UserPrompts::Icon::Warning);
             return std::nullopt;
         }
@@ -105,6 +132,55 @@ std::optional<QStringList> figuresOf(BillWorkspace &workspace, const OpeningOffe
     if (!mvm)
         return std::nullopt;
     return QStringList{fileForms.fromNumber(*reading), fileForms.fromNumber(*real), fileForms.fromNumber(*mvm)};
+}
+
+// Writes the figures that are there; a bill in browse state is edited and
+// stored, as the manual entry dialog's OK does, a bill being edited stays so.
+// A bill that opens a discount year is marked so, which makes the run start
+// the year from its allowance as a bill marked by hand does.
+void write(CsvTable &bills, const QStringList &figures, bool opensYear)
+{
+    const bool browsing = bills.state() == CsvTable::State::Browse;
+    const int record = browsing ? bills.recordNumber() : 0;
+    if (browsing)
+        bills.edit();
+    for (int i = 0; i < 3; ++i) {
+        if (!figures.at(i).isEmpty())
+            bills.fieldByName(*kFigures[i]).setText(figures.at(i));
+    }
+    if (opensYear)
+        bills.fieldByName(BillFields::KedvezmenyNyito).setText(QStringLiteral("1"));
+    if (browsing) {
+        bills.post();
+        bills.commitPendingUpdates();
+        // The store's chart walk leaves the last bill current; the
+        // calculation that follows is for this one.
+        bills.setRecordNumber(record);
+    }
+}
+
+// A first bill that was said to open a discount year before its period was
+// typed: its remaining discounts are the year's allowance once the year is
+// known. Returns whether they were written.
+bool takeYearsAllowance(BillWorkspace &workspace)
+{
+    CsvTable &bills = workspace.CsvData1();
+    const auto empty = [&](const QString &field) { return bills.fieldByName(field).text().trimmed().isEmpty(); };
+    if (!BillFields::isSet(bills.fieldByName(BillFields::KedvezmenyNyito).text()) || empty(BillFields::UtolsoOraallas)
+        || !empty(BillFields::KedvezmenyMaradekValos) || !empty(BillFields::KedvezmenyMaradekMvm))
+        return false;
+    const QString year = yearOf(bills, workspace.CSVData2());
+    const QString allowance = allowanceOf(workspace.CSVData2(), year);
+    if (allowance.isEmpty())
+        return false;
+    try {
+        const QString start = bills.forms().fromNumber(workspace.CSVData2().forms().toNumber(allowance.trimmed()));
+        write(bills, {QString(), start, start}, true);
+        return true;
+    } catch (const AppError &) {
+        // The dialog says what is wrong with the table's figure.
+        return false;
+    }
 }
 
 } // namespace
@@ -142,19 +218,7 @@ bool offer(BillWorkspace &workspace)
             }
             continue;
         }
-        const bool browsing = bills.state() == CsvTable::State::Browse;
-        const int record = bills.recordNumber();
-        if (browsing)
-            bills.edit();
-        for (int i = 0; i < 3; ++i)
-            bills.fieldByName(*kFigures[i]).setText(figures->at(i));
-        if (browsing) {
-            bills.post();
-            bills.commitPendingUpdates();
-            // The store's chart walk leaves the last bill current; the
-            // calculation that follows is for this one.
-            bills.setRecordNumber(record);
-        }
+        write(bills, *figures, answer->opensYear);
         return true;
     }
     return false;
@@ -168,7 +232,11 @@ void afterInsert(BillWorkspace &workspace, bool fileWasEmpty)
 
 bool beforeCalculation(BillWorkspace &workspace)
 {
-    return !needed(workspace) || offer(workspace);
+    if (!needed(workspace))
+        return true;
+    if (takeYearsAllowance(workspace) && !needed(workspace))
+        return true;
+    return offer(workspace);
 }
 
 } // namespace OpeningFigures

@@ -41,14 +41,18 @@ bool needed(BillWorkspace &workspace);
 // answer reads or the user cancels; a text that does not read is refused
 // with a message and asked again. On an answer the three figures are written
 // into the current bill; a bill in browse state is edited and stored, as the
-// manual entry dialog's OK does, a bill being edited stays so. Returns
-// whether the figures were written; cancelled, nothing changes.
+// manual entry dialog's OK does, a bill being edited stays so. A bill that
+// opens a discount year gets "Kedvezmény nyitó" set, and when its year is not
+// known yet (no period typed) only the reading: the year's allowance is
+// taken before the bill is computed. Returns whether the figures were
+// written; cancelled, nothing changes.
 bool offer(BillWorkspace &workspace);
 
 // The navigator's insert on a file without bills: after the new row is set up.
 void afterInsert(BillWorkspace &workspace, bool fileWasEmpty);
 
-// Before a calculation of the current bill: offers the dialog when needed.
+// Before a calculation of the current bill: takes the year's allowance for a
+// bill said to open a year, else offers the dialog when needed.
 // Returns false when the user cancelled, so the calculation is not started.
 bool beforeCalculation(BillWorkspace &workspace);
 

@@ -21,8 +21,15 @@ int runCalculate(const CliArguments &args, CliContext &context)
 {
     CliSession session(context);
     bool stored = false;
-    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE"))))
-        stored = clickAndCalculate(session.workspace(), args.number(QStringLiteral("RECORD")));
+    if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")))) {
+        BillWorkspace &workspace = session.workspace();
+        const int record = args.number(QStringLiteral("RECORD"));
+        // The run goes ahead as asked; the household is told what it built on.
+        const QString warning = workspace.previousBillWarning(record);
+        if (!warning.isEmpty())
+            workspace.errorlog().appendNote(warning);
+        stored = clickAndCalculate(workspace, record);
+    }
     // A bill a stop left in edit state is written back with its stored values.
     session.exit();
     return stored ? CliExit::Ok : CliExit::ErrorLines;

@@ -115,9 +115,11 @@ QWidget *DataGridDelegate::createEditor(
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->addItems(BillGridColumns::statusEntries());
+        m_openEditor = combo;
         return combo;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    m_openEditor = QStyledItemDelegate::createEditor(parent, option, index);
+    return m_openEditor;
 }
 
 void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -380,6 +382,32 @@ void DataGrid::contextMenuEvent(QContextMenuEvent *event)
     const QPoint at
         = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(menuPoint()) : event->globalPos();
     UiGuard::toErrorLog(m_errorlog, [&] { Q_EMIT contextMenuAsked(at); });
+}
+
+void DataGrid::finishTyping()
+{
+    auto *delegate = qobject_cast<DataGridDelegate *>(itemDelegate());
+    QWidget *editor = delegate ? delegate->openEditor() : nullptr;
+    if (!editor || state() != QAbstractItemView::EditingState)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::showCell(int row, const QString &field)
+{
+    for (int column = 0; column < m_model.columns().count(); ++column) {
+        if (m_model.columns().at(column).field != field)
+            continue;
+        const QModelIndex cell = m_model.index(row, column);
+        if (!cell.isValid())
+            return;
+        scrollTo(cell);
+        // Only the column changes: the row is already the table's current one.
+        if (row == currentIndex().row())
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
 }
 
 bool DataGrid::textOverflows(const QModelIndex &index) const

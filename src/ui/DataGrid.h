@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -21,6 +22,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // The in-place editor made last, while it lives.
+    QWidget *openEditor() const { return m_openEditor; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -29,6 +32,7 @@ private:
     void paintFindingFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     CsvTableModel &m_model;
+    mutable QPointer<QWidget> m_openEditor;
 };
 
 // A grid bound to a CsvTable through its model. The view's current row and
@@ -47,6 +51,13 @@ public:
     // The columns' own starting widths, then fitted to the titles and a
     // bounded sample of rows; a grid out of sight fits them when it is shown.
     void fitColumns();
+
+    // Writes the text of an in-place editor still open into the row, as
+    // leaving the cell does, and closes the editor: a button that takes no
+    // focus would otherwise act on the row without what was typed last.
+    void finishTyping();
+    // Brings a field's cell of a row into sight and makes it the current cell.
+    void showCell(int row, const QString &field);
 
     // Whether a cell's text is wider than its column, so the hint shows it.
     bool textOverflows(const QModelIndex &index) const;

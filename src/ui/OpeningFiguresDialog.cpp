@@ -39,8 +39,10 @@ OpeningFiguresDialog::OpeningFiguresDialog(const OpeningOffer &offer, QWidget *p
 
     const QString allowance
         = offer.allowance.isEmpty() ? QStringLiteral("nincs a kedvezménytáblában") : offer.allowance;
-    m_opens->setText(QStringLiteral("Kedvezményévet nyit (%1. év, éves kedvezmény: %2)")
-                         .arg(offer.year.isEmpty() ? QStringLiteral("–") : offer.year, allowance));
+    // Before the bill's period is typed no year can be named.
+    m_opens->setText(offer.year.isEmpty()
+            ? QStringLiteral("Kedvezményévet nyit (az évet a számla időszaka adja meg)")
+            : QStringLiteral("Kedvezményévet nyit (%1. év, éves kedvezmény: %2)").arg(offer.year, allowance));
     m_opens->setAccessibleName(QStringLiteral("Kedvezményévet nyit"));
     m_continues->setAccessibleName(m_continues->text());
     m_continues->setToolTip(QStringLiteral("A két maradékot a szolgáltató legutóbbi számlájáról írja be."));

@@ -1,9 +1,11 @@
 #include "ui/Tmainfrm.h"
 
+#include "data/BillFields.h"
 #include "editing/ManualEntry.h"
 #include "ui/AnchoredPanel.h"
 #include "ui/BillPage.h"
 #include "ui/ChartPage.h"
+#include "ui/DataGrid.h"
 #include "ui/DiscountPage.h"
 #include "ui/MessageList.h"
 #include "ui/ReadableColours.h"
@@ -407,12 +409,28 @@ void Tmainfrm::closebtn2Click()
 
 void Tmainfrm::calculateoneClick()
 {
+    grid1()->finishTyping();
     m_workspace.calculateCurrent();
+    showComputedBill();
 }
 
 void Tmainfrm::calculatefromhereClick()
 {
+    grid1()->finishTyping();
     m_workspace.calculateFromHere();
+    showComputedBill();
+}
+
+DataGrid *Tmainfrm::grid1() const
+{
+    return tab1->part<DataGrid>(QStringLiteral("grid1"));
+}
+
+void Tmainfrm::showComputedBill()
+{
+    const int record = m_workspace.lastComputed();
+    if (record >= 1 && record == m_workspace.CsvData1().recordNumber())
+        grid1()->showCell(record - 1, BillFields::Fizetendo);
 }
 
 void Tmainfrm::openingClick()

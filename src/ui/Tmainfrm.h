@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class DataGrid;
 class QDialog;
 class QIcon;
 class QLabel;
@@ -121,6 +122,9 @@ private:
     void rememberSelectedBill();
     void openManualEntry();
     void keepOnScreen();
+    DataGrid *grid1() const;
+    // After a compute: the computed bill's "Fizetendő" cell in sight.
+    void showComputedBill();
 
     BillWorkspace m_workspace;
     BillFileLifecycle m_lifecycle;

@@ -57,6 +57,9 @@ private Q_SLOTS:
         const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
         QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
         QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        // The bills before are computed, so the run is not offered a longer stretch.
+        if (from > 1)
+            QCOMPARE(ReferenceRun::calculate(f.billFile(), discountFile, 1, from - 1).computed, from - 1);
         f.workspace.CSVData2().setFileName(discountFile);
         f.workspace.CSVData2().open();
         f.bills().setFileName(f.billFile());
@@ -87,11 +90,13 @@ private Q_SLOTS:
 
         QCOMPARE(ReferenceRun::storedRows(f.bills()), expected);
         QCOMPARE(ReferenceRun::storedRows(f.billFile()), expected);
-        // The count, after the line that says why the run stopped: the
-        // chart, rebuilt after every store, passes over the bills not
-        // computed yet in silence.
+        // The count, after the line that says why the run stopped or what the
+        // last bill came to: the chart, rebuilt after every store, passes
+        // over the bills not computed yet in silence.
         const bool stopped = message.contains(QStringLiteral("megállt"));
-        QCOMPARE(f.lines().size() - linesBefore, stopped ? 2 : 1);
+        QCOMPARE(f.lines().size() - linesBefore, 2);
+        if (!stopped)
+            QVERIFY(f.lines().at(f.lines().size() - 2).contains(QStringLiteral(" - Kiszámolva: ")));
         QCOMPARE(f.lines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - ") + message);
         // A run that went through is news, one that stopped a failure.
         QCOMPARE(f.workspace.errorlog().weight(f.lines().size() - 1),

@@ -68,6 +68,9 @@ private Q_SLOTS:
     void whenOffered();
     void answerWritesTheFirstBill_data();
     void answerWritesTheFirstBill();
+    void yearOfTheFirstBill_data();
+    void yearOfTheFirstBill();
+    void bothWaysOfOpeningAYearAgree();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void unreadableIsRefused_data();
@@ -113,8 +116,9 @@ void TestOpeningFigures::whenOffered()
 
     QCOMPARE(f.prompts.openingOffers.size(), offered ? 1 : 0);
     if (offered) {
-        QCOMPARE(f.prompts.openingOffers.first().year, QStringLiteral("2024"));
-        QCOMPARE(f.prompts.openingOffers.first().allowance, QStringLiteral("63645,5"));
+        // A new bill has no period yet, so no year is named.
+        QCOMPARE(f.prompts.openingOffers.first().year, insert ? QString() : QStringLiteral("2024"));
+        QCOMPARE(f.prompts.openingOffers.first().allowance, insert ? QString() : QStringLiteral("63645,5"));
     }
 }
 
@@ -123,16 +127,17 @@ void TestOpeningFigures::answerWritesTheFirstBill_data()
     QTest::addColumn<bool>("insert");
     QTest::addColumn<OpeningAnswer>("answer");
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("opening"); // "Kedvezmény nyitó" afterwards
 
     const OpeningAnswer opening = opens(QStringLiteral(" 1234,5"));
     const OpeningAnswer continuing
         = continues(QStringLiteral("1000"), QStringLiteral("5000,25"), QStringLiteral("4800"));
     const QStringList fromTable = {QStringLiteral("1234,5"), QStringLiteral("63645,5"), QStringLiteral("63645,5")};
     const QStringList typed = {QStringLiteral("1000"), QStringLiteral("5000,25"), QStringLiteral("4800")};
-    QTest::newRow("insert, opens a year") << true << opening << fromTable;
-    QTest::newRow("insert, continues a year") << true << continuing << typed;
-    QTest::newRow("calculate, opens a year") << false << opening << fromTable;
-    QTest::newRow("calculate, continues a year") << false << continuing << typed;
+    QTest::newRow("insert, opens a year") << true << opening << fromTable << "1";
+    QTest::newRow("insert, continues a year") << true << continuing << typed << "0";
+    QTest::newRow("calculate, opens a year") << false << opening << fromTable << "1";
+    QTest::newRow("calculate, continues a year") << false << continuing << typed << "0";
 }
 
 void TestOpeningFigures::answerWritesTheFirstBill()
@@ -140,6 +145,7 @@ void TestOpeningFigures::answerWritesTheFirstBill()
     QFETCH(bool, insert);
     QFETCH(OpeningAnswer, answer);
     QFETCH(QStringList, written);
+    QFETCH(QString, opening);
 
     OpeningFixture f;
     QVERIFY(f.openDiscounts());
@@ -150,6 +156,13 @@ void TestOpeningFigures::answerWritesTheFirstBill()
         f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
         // The new bill stays for the user to fill in; it is stored with the rest.
         QCOMPARE(f.bills().state(), CsvTable::State::Insert);
+        if (answer.opensYear) {
+            // No period, no year: the allowance waits for the bill's first day.
+            QCOMPARE(f.figures(), QStringList({written.at(0), QString(), QString()}));
+            f.set(F::KezdoDatum, QStringLiteral("2024. 09. 01."));
+            QVERIFY(OpeningFigures::beforeCalculation(f.workspace));
+            QCOMPARE(f.prompts.openingOffers.size(), 1);
+        }
         QCOMPARE(f.figures(), written);
     } else {
         // The run needs more than the first bill has; the figures are stored
@@ -161,8 +174,107 @@ void TestOpeningFigures::answerWritesTheFirstBill()
         QCOMPARE(f.stored(1, F::KedvezmenyMaradekMvm), written.at(2));
         QVERIFY(f.file().contains(written.at(0).toUtf8()));
     }
+    QCOMPARE(f.text(F::KedvezmenyNyito), opening);
     QVERIFY(f.prompts.boxes.isEmpty());
     QVERIFY(!OpeningFigures::needed(f.workspace));
+}
+
+// The year the dialog names for a new first bill: the one typed, else the
+// discount year whose period holds the bill's first day, else none.
+void TestOpeningFigures::yearOfTheFirstBill_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("allowance");
+
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("first day in 2023's period") << ""
+                                                << "2024. 02. 01."
+                                                << "2023"
+                                                << "60000";
+    QTest::newRow("first day in 2024's period") << ""
+                                                << "2024. 08. 01."
+                                                << "2024"
+                                                << "63645,5";
+    QTest::newRow("first day in no period") << ""
+                                            << "2030. 01. 01."
+                                            << ""
+                                            << "";
+    QTest::newRow("first day unreadable") << ""
+                                          << "február"
+                                          << ""
+                                          << "";
+    QTest::newRow("year typed") << "2023"
+                                << "2024. 08. 01."
+                                << "2023"
+                                << "60000";
+}
+
+void TestOpeningFigures::yearOfTheFirstBill()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, start);
+    QFETCH(QString, named);
+    QFETCH(QString, allowance);
+
+    OpeningFixture f;
+    QVERIFY(f.openDiscounts());
+    QVERIFY(f.open({}));
+    f.prompts.openingAnswers = {std::nullopt};
+    f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
+    f.set(F::KedvezmenyEve, year);
+    f.set(F::KezdoDatum, start);
+    f.prompts.openingAnswers = {std::nullopt};
+
+    QVERIFY(!OpeningFigures::beforeCalculation(f.workspace));
+
+    QCOMPARE(f.prompts.openingOffers.size(), 2);
+    QCOMPARE(f.prompts.openingOffers.at(1).year, named);
+    QCOMPARE(f.prompts.openingOffers.at(1).allowance, allowance);
+}
+
+// The dialog's "Kedvezményévet nyit" and a first bill marked and filled in
+// by hand, as the usage guide says, give the same file to the byte.
+void TestOpeningFigures::bothWaysOfOpeningAYearAgree()
+{
+    const auto sample = [](const QString &relative) { return QStringLiteral(KALVINOR_SAMPLE "/") + relative; };
+    QByteArray results[2];
+    for (const bool byDialog : {false, true}) {
+        WorkspaceFixture f;
+        const QString discounts = f.dir.filePath(QStringLiteral("kedvezmeny.csv"));
+        QVERIFY(TestSupport::writeFile(discounts, TestSupport::readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
+        QVERIFY(TestSupport::writeFile(
+            f.billFile(), TestSupport::readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        f.workspace.CSVData2().setFileName(discounts);
+        f.workspace.CSVData2().open();
+        f.bills().setFileName(f.billFile());
+        f.bills().open();
+        f.workspace.setStatusBarPath(f.billFile());
+        const QString reading = f.stored(1, F::UtolsoOraallas);
+        // The guide's way is the sample's first bill as it stands.
+        QCOMPARE(f.stored(1, F::KedvezmenyNyito), QStringLiteral("1"));
+        if (byDialog) {
+            f.bills().first();
+            f.bills().edit();
+            for (const QString &field : {F::UtolsoOraallas, F::KedvezmenyMaradekValos, F::KedvezmenyMaradekMvm})
+                f.set(field, QString());
+            f.set(F::KedvezmenyNyito, QStringLiteral("0"));
+            f.bills().post();
+            f.prompts.openingAnswers = {opens(reading)};
+        }
+        f.bills().first();
+        f.workspace.selectedrec = 1;
+
+        QCOMPARE(f.workspace.calculateFromHere(), f.bills().recordCount());
+
+        QCOMPARE(f.prompts.openingOffers.size(), byDialog ? 1 : 0);
+        results[byDialog] = TestSupport::readFile(f.billFile());
+    }
+    QCOMPARE(results[1], results[0]);
 }
 
 void TestOpeningFigures::cancelChangesNothing_data()

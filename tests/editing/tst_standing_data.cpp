@@ -117,7 +117,14 @@ void TestStandingData::newBillPlace()
         QCOMPARE(f.text(StandingData::fields().at(i)), expected.at(i));
     for (const QString &flag : kFlags)
         QCOMPARE(f.text(flag), QStringLiteral("0"));
-    QVERIFY(!f.bills().fieldByName(F::KezdoDatum).hasValue());
+    // The period follows the bill before the new one's place, when there is one.
+    if (expectedPlace > 1) {
+        QCOMPARE(f.text(F::KezdoDatum), QStringLiteral("2024. %1. 29.").arg(expectedPlace - 1, 2, 10, QChar(u'0')));
+        QCOMPARE(f.text(F::ZaroDatum), QStringLiteral("2024. %1. 31.").arg(expectedPlace - 1, 2, 10, QChar(u'0')));
+    } else {
+        QVERIFY(!f.bills().fieldByName(F::KezdoDatum).hasValue());
+        QVERIFY(!f.bills().fieldByName(F::ZaroDatum).hasValue());
+    }
 
     // Stored, it lands where the insert put it.
     f.set(F::Megjegyzes, QStringLiteral("új"));

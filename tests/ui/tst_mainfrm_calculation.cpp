@@ -37,9 +37,13 @@ private Q_SLOTS:
         // The sample's bills after the first are not computed yet.
         QCOMPARE(model->headerData(1, Qt::Vertical).toString(), CsvTableModel::kStaleMark);
         QVERIFY(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString().contains(u"nincs kiszámolva"));
+        // The first bill is not computed either: both are, on the question's yes.
         w.clickBill(1);
+        w.prompts.okCancelAnswers = {true};
         w.action(QStringLiteral("calculateone"))->trigger();
+        QCOMPARE(w.prompts.questions.size(), 1);
         QTRY_COMPARE(model->headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+        QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QString());
         QCOMPARE(model->headerData(1, Qt::Vertical, Qt::ToolTipRole), QVariant());
 
         const int column = w.column(F::AtalanyMennyiseg);
@@ -78,6 +82,39 @@ private Q_SLOTS:
         QTRY_COMPARE(cell.data(CsvTableModel::FindingRole).toString(), QString());
     }
 
+    // A figure still in the cell's editor when the button is pressed is
+    // stored and computed with it, and the computed payable comes into sight.
+    void typedBillComputesWithTheButton()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
+        QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
+        QCOMPARE(ReferenceRun::calculate(w.bills(), w.discounts(), 1, 12).computed, 12);
+        w.start();
+        DataGrid *grid = w.grid1();
+        QAbstractItemModel *model = grid->model();
+        const int quantity = w.column(F::AtalanyMennyiseg);
+        w.clickCell(grid, 12, quantity);
+        grid->edit(model->index(12, quantity));
+        QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("161"));
+        QCOMPARE(w.table().state(), CsvTable::State::Browse);
+
+        QTest::mouseClick(w.calculatebtn(), Qt::LeftButton);
+
+        QCOMPARE(w.table().state(), CsvTable::State::Browse);
+        QCOMPARE(w.table().storedText(12, w.table().findField(F::AtalanyMennyiseg)), QStringLiteral("161"));
+        const QString payable = w.table().storedText(12, w.table().findField(F::Fizetendo));
+        QVERIFY(!payable.isEmpty());
+        QVERIFY(w.logLines().last().contains(QStringLiteral("; Fizetendő: %1 Ft, ").arg(payable)));
+        const QModelIndex shown = model->index(12, w.column(F::Fizetendo));
+        QCOMPARE(grid->currentIndex(), shown);
+        QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(shown)));
+        QCOMPARE(shown.data().toString(), payable);
+    }
+
     void calculationFromTheMenuAndTheButton()
     {
         Window w;
@@ -96,12 +133,19 @@ private Q_SLOTS:
         QCOMPARE(w.table().recordNumber(), 2);
         QVERIFY(readFile(w.bills()).contains(",29,"));
 
-        // From the eleventh bill to the last, the tenth left as it was.
+        // From the eleventh bill to the last: the third to the tenth are not
+        // computed yet, and "Mégse" leaves every bill as it was.
         w.clickBill(10);
+        const QByteArray before = readFile(w.bills());
+        w.prompts.okCancelAnswers = {false};
         w.action(QStringLiteral("calculatefromhere"))->trigger();
-        QCOMPARE(w.logLines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 3."));
-        QCOMPARE(w.table().storedText(9, w.table().findField(F::NapokSzama)), QString());
-        for (int row = 10; row < 13; ++row)
+        QCOMPARE(readFile(w.bills()), before);
+        QVERIFY(w.prompts.questions.last().contains(QStringLiteral("a(z) 3. számlától a(z) 13. számláig")));
+        // Yes computes them all.
+        w.prompts.okCancelAnswers = {true};
+        w.action(QStringLiteral("calculatefromhere"))->trigger();
+        QCOMPARE(w.logLines().last(), QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 11."));
+        for (int row = 2; row < 13; ++row)
             QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
     }

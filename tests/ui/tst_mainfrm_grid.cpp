@@ -30,7 +30,8 @@ private Q_SLOTS:
         w.typeIntoCell(w.grid1(), 3, w.column(F::KezdoDatum), QStringLiteral("2024. 04. 01."));
         w.clickCell(w.grid1(), 0, w.column(F::KezdoDatum));
         QCOMPARE(w.table().recordCount(), 4);
-        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,,,180,"));
+        // The end of the period stays as proposed: the month the bill before ended in.
+        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,2024. 03. 31.,,,180,"));
         // A bill not computed yet is no error: the chart passes over it.
         QCOMPARE(w.logLines(), QStringList());
     }
@@ -62,14 +63,15 @@ private Q_SLOTS:
         w.clickCell(grid, 1, start);
         QCOMPARE(w.table().recordNumber(), 2);
         QCOMPARE(grid->currentIndex().row(), 1);
-        QVERIFY(!w.table().storedHasValue(3, w.table().findField(F::ZaroDatum)));
+        // The proposed end of the period, as it was before the editor opened on it.
+        QCOMPARE(w.table().storedText(3, w.table().findField(F::ZaroDatum)), QStringLiteral("2024. 03. 31."));
         QTest::mouseClick(w.navigator1()->button(RecordNavigator::Button::Refresh), Qt::LeftButton);
         QCoreApplication::processEvents();
 
         QCOMPARE(w.prompts.errors, QStringList());
         QCOMPARE(w.logLines(), QStringList());
         QCOMPARE(w.table().recordCount(), 4);
-        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,,"));
+        QVERIFY(readFile(w.bills()).contains("\r\n2024. 04. 01.,2024. 03. 31.,"));
     }
 
     // A bill whose date text is empty cannot become current without an

@@ -936,7 +936,8 @@ void TestManualfrm::navigatorNewBillShowsNull()
 {
     QFETCH_GLOBAL(QString, locale);
     DialogFixture f(locale);
-    QVERIFY(f.open({f.bill(1), f.bill(2)}));
+    // The first bill: no bill before it to propose a period from.
+    QVERIFY(f.open({}));
 
     f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
 
