@@ -57,6 +57,8 @@ ForecastRun forecastYear(const ForecastBasis &basis, const DailyConsumption &dai
         return run;
     };
 
+    if (basis.broken && basis.notComputed > 0)
+        return none(QStringLiteral("Előrejelzés a számlák kiszámolása után."));
     if (basis.broken)
         return none(QStringLiteral("Hibás adat miatt nincs előrejelzés."));
     if (!basis.periodEnd.isValid())

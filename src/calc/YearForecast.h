@@ -84,6 +84,9 @@ struct ForecastBasis {
     QList<Reading> readings;
     // A reading date or a consumption of the year that did not convert.
     bool broken = false;
+    // Bills of the year not computed yet: their empty figures are why the
+    // year is broken, not faulty data.
+    int notComputed = 0;
     // The discount year before: its days lead the forecast unless its own
     // data are broken.
     enum class Previous { Missing, Broken, Usable };

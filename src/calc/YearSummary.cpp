@@ -470,6 +470,7 @@ YearSummary YearSummary::compute(const CsvTable &bills, const CsvTable &discount
         basis.periodEnd = row.periodEnd;
         basis.readings = work.readings;
         basis.broken = work.profileBroken;
+        basis.notComputed = work.notComputed;
         for (const YearWork &other : years) {
             if (work.number && other.number && *other.number == *work.number - 1)
                 basis.previous

@@ -332,8 +332,12 @@ private Q_SLOTS:
         const YearSummary summary = YearSummary::compute(fixture.bills, fixture.discounts);
 
         QStringList actual;
-        for (const YearRow &row : summary.rows)
+        for (const YearRow &row : summary.rows) {
             actual << row.problems.join(QStringLiteral("; "));
+            // Such a year's forecast waits for the calculation; it is not called faulty.
+            const bool waiting = row.problems.join(QString()).contains(QStringLiteral("még nincs kiszámolva"));
+            QCOMPARE(row.forecast.note == QStringLiteral("Előrejelzés a számlák kiszámolása után."), waiting);
+        }
         QCOMPARE(actual, problems);
     }
 
