@@ -361,16 +361,18 @@ bool BillWorkspace::storeBillBeingTyped()
         break;
     }
     // Through the hooks as the navigator's store, so the closed-bill guard,
-    // the save and the standing data hold; a refusal has had its line.
-    const qsizetype linesBefore = m_errorlog.lines().size();
-    m_bills.post();
+    // the save and the standing data hold; a refusal has had its line. A
+    // store or a write that failed has its technical line; the household is
+    // told in its own words that nothing was computed.
+    if (!m_errorlog.guard([this] { m_bills.post(); })) {
+        m_errorlog.appendMessage(kNotStored);
+        return false;
+    }
     const int stored = m_bills.lastStoredRecord();
     if (m_storeRefused || !namesBill(stored))
         return false;
     if (m_bills.hasUnsavedRows()) {
-        // The failed write has said why, as a rule; the line is for when it has not.
-        if (m_errorlog.lines().size() == linesBefore)
-            m_errorlog.appendMessage(kNotStored);
+        m_errorlog.appendMessage(kNotStored);
         return false;
     }
     m_bills.setRecordNumber(stored);
@@ -446,13 +448,16 @@ bool BillWorkspace::calculateCurrent()
     m_errorlog.guard([&] {
         if (!storeBillBeingTyped() || !OpeningFigures::beforeCalculation(*this))
             return;
+        // Without a bill the run says so in its own line.
         const int record = m_bills.isOpen() ? m_bills.recordNumber() : 0;
-        const int first = record >= 1 ? askWhereToStart(record, record) : record;
-        if (first == 0)
-            return;
-        if (first < record) {
-            stored = runStretch(first, record) == record - first + 1;
-            return;
+        if (record >= 1) {
+            const int first = askWhereToStart(record, record);
+            if (first == 0)
+                return;
+            if (first < record) {
+                stored = runStretch(first, record) == record - first + 1;
+                return;
+            }
         }
         stored = calculateoneClick(m_bills, m_discounts, m_errorlog, selectedrec);
         if (stored)

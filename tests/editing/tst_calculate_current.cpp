@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("expected");
         QTest::newRow("a closed bill") << "closed" << ErrorLog::closedBillText();
-        QTest::newRow("the file cannot be written") << "unwritable" << QString();
+        QTest::newRow("the file cannot be written") << "unwritable" << BillWorkspace::kNotStored;
     }
     void unstoredBillIsNotComputed()
     {
@@ -167,26 +167,38 @@ private Q_SLOTS:
             QCOMPARE(readFile(f.billFile()), before);
         QCOMPARE(f.workspace.lastComputed(), 0);
         QCOMPARE(f.stored(13, F::Fizetendo), QString());
-        QVERIFY2(f.lines().size() == linesBefore + 1, qPrintable(f.lines().join(u'\n')));
-        if (!expected.isEmpty())
-            QVERIFY2(f.lines().last().contains(expected), qPrintable(f.lines().last()));
+        // The failed write's own line, then the household's.
+        QVERIFY2(f.lines().size() == linesBefore + (unwritable ? 2 : 1), qPrintable(f.lines().join(u'\n')));
+        QVERIFY2(f.lines().last().contains(expected), qPrintable(f.lines().last()));
         QVERIFY(!f.workspace.errorlog().isNote(f.lines().size() - 1));
     }
 
-    // A new first bill with nothing in it yet is not stored, and says so.
-    void emptyNewBillIsNotComputed()
+    // A new first bill with nothing in it yet is not stored, and an empty
+    // file has no bill to compute: either way one line says so.
+    void nothingToCompute_data()
     {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("a new bill, nothing typed") << true;
+        QTest::newRow("no bill at all") << false;
+    }
+    void nothingToCompute()
+    {
+        QFETCH(bool, insert);
         WorkspaceFixture f;
         QVERIFY(f.open({}));
         const QByteArray before = readFile(f.billFile());
-        f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
+        if (insert)
+            f.workspace.pressNavigator1(BillWorkspace::NavButton::Insert);
         const int linesBefore = f.lines().size();
 
         QVERIFY(!f.workspace.calculateCurrent());
 
-        QCOMPARE(f.bills().state(), CsvTable::State::Insert);
+        QCOMPARE(f.bills().state(), insert ? CsvTable::State::Insert : CsvTable::State::Browse);
         QCOMPARE(readFile(f.billFile()), before);
-        QCOMPARE(f.lines().mid(linesBefore), QStringList{line(BillWorkspace::kEmptyNewBill)});
+        QCOMPARE(f.lines().size(), linesBefore + 1);
+        if (insert)
+            QCOMPARE(f.lines().last(), line(BillWorkspace::kEmptyNewBill));
+        QCOMPARE(f.workspace.errorlog().weight(f.lines().size() - 1), ErrorLog::Weight::Error);
     }
 
     // A bill whose bill before is not computed or out of date: the user is
