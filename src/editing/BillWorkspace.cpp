@@ -123,6 +123,9 @@ void BillWorkspace::CsvData1BeforePost(CsvTable &table)
 
 void BillWorkspace::CsvData1AfterPost(CsvTable &table)
 {
+    // A stretch stored in one pass is saved once, after its last bill.
+    if (m_savesDeferred)
+        return;
     const int stored = table.lastStoredRecord();
     m_errorlog.guard([&] {
         StandingData::record(table, savedata);
@@ -471,20 +474,98 @@ int BillWorkspace::runStretch(int first, int last)
     int computed = 0;
     int record = first;
     bool stored = true;
-    // Each run comes back to the bill it computed, as a click on it would.
-    for (; stored && record <= last; ++record) {
+    while (stored && record <= last) {
+        const int through = computeInOnePass(record, last);
+        computed += through - record;
+        record = through;
+        if (record > last)
+            break;
+        // The bill the one pass could not compute runs once more on the bills
+        // themselves, so that its line and its edit state are as they always were.
         stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
             && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
-        if (stored)
+        if (stored) {
             ++computed;
+            ++record;
+        }
     }
     if (stored) {
         tellComputed(last);
         m_errorlog.appendNote(kComputedCount.arg(computed));
     } else {
-        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record - 1));
+        m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
     }
     return computed;
+}
+
+int BillWorkspace::computeInOnePass(int first, int last)
+{
+    // Bill by bill as ever, on a copy of both tables: the same figures, but
+    // the bills are then stored with one save, one chart and one round of
+    // marks instead of one of each for every bill.
+    CsvTable copy(m_bills.name(), m_bills.forms());
+    CsvTable discountCopy(m_discounts.name(), m_discounts.forms());
+    ErrorLog runLog(m_forms);
+    int through = first;
+    runLog.guard([&] {
+        copy.openCopy(m_bills);
+        if (m_discounts.isOpen())
+            discountCopy.openCopy(m_discounts);
+        while (through <= last && runLog.guard([&] { copy.setRecordNumber(through); })
+            && calculateoneClick(copy, discountCopy, runLog, through))
+            ++through;
+    });
+    if (through == first)
+        return first;
+
+    int stored = first;
+    m_savesDeferred = true;
+    m_errorlog.guard([&] {
+        for (; stored < through; ++stored) {
+            if (!storeFromCopy(copy, stored))
+                break;
+        }
+    });
+    m_savesDeferred = false;
+    // A store that failed half way is not left for the save to store.
+    if (m_bills.state() != CsvTable::State::Browse)
+        m_errorlog.guard([this] { m_bills.cancel(); });
+    if (stored == first)
+        return first;
+    // What the store hooks do after each bill, once, for the last one.
+    const bool saved = m_errorlog.guard([&] {
+        m_bills.setRecordNumber(stored - 1);
+        StandingData::record(m_bills, savedata);
+        m_bills.writeToFile(m_bills.fileName());
+        m_bills.commitPendingUpdates();
+    });
+    refreshchart();
+    m_errorlog.guard([&] { m_bills.setRecordNumber(stored - 1); });
+    // Bills that are not in the file are not told as computed: the run
+    // starts again from the first, which meets the failing save as ever.
+    return saved ? stored : first;
+}
+
+bool BillWorkspace::storeFromCopy(const CsvTable &copy, int record)
+{
+    m_bills.setRecordNumber(record);
+    const int row = record - 1;
+    for (int field = 0; field < m_bills.fieldCount(); ++field) {
+        const QString text = copy.storedText(row, field);
+        if (text == m_bills.storedText(row, field)
+            && copy.storedHasValue(row, field) == m_bills.storedHasValue(row, field))
+            continue;
+        if (m_bills.state() == CsvTable::State::Browse)
+            m_bills.edit();
+        if (copy.storedHasValue(row, field))
+            m_bills.setFieldText(field, text);
+        else
+            m_bills.clearField(field);
+    }
+    if (m_bills.state() == CsvTable::State::Browse)
+        return true;
+    m_bills.post();
+    return !m_storeRefused;
 }
 
 int BillWorkspace::calculateFromHere()

@@ -126,9 +126,12 @@ public:
     // "Számítások végrehajtása innen az utolsó számláig": the calculation run
     // on the current bill (stored first, as above; a stretch before it that
     // is not computed or out of date is offered the same way), then on every
-    // later one in table order, each stored with the hooks as ever; stops at
-    // the first bill not stored. Says how many bills it computed in a message
-    // line and returns that number.
+    // later one in table order; stops at the first bill not stored. The
+    // bills are computed on a copy and stored in one pass under the
+    // closed-bill guard, then saved, charted and marked once: the file is
+    // what storing them one by one would write. The bill the run stops at is
+    // run on the bills themselves, so its line and edit state are as ever.
+    // Says how many bills it computed in a message line and returns that number.
     int calculateFromHere();
     // What a run on the bill at record would build on that cannot be
     // trusted, as one warning naming the bill before: empty when the bill
@@ -207,6 +210,14 @@ private:
     int askWhereToStart(int record, int last);
     // Computes first to last in table order, stopping at the first bill not stored.
     int runStretch(int first, int last);
+    // Computes bills from first on in one pass and stores them; returns the
+    // first bill it did not compute and store (last + 1 when all were).
+    int computeInOnePass(int first, int last);
+    // Stores a bill as the copy computed it; false when the store was refused.
+    bool storeFromCopy(const CsvTable &copy, int record);
+    // While a stretch is stored in one pass, the store hook leaves saving,
+    // the chart and the moves to the pass.
+    bool m_savesDeferred = false;
     QString billPeriod(int record) const;
     void tellComputed(int record);
     // The forms a table reads and writes the file it has just read in.

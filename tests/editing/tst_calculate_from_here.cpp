@@ -5,6 +5,7 @@
 #include "ReferenceRun.h"
 #include "WorkspaceFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestSupport;
@@ -43,6 +44,11 @@ private Q_SLOTS:
             << "Kiszámolt számlák száma: 3; a számítás a(z) 8. számlánál megállt.";
         QTest::newRow("stops at a closed bill") << 5 << Cells{{7, F::Lezart, "1"}} << 2
                                                 << "Kiszámolt számlák száma: 2; a számítás a(z) 7. számlánál megállt.";
+        QTest::newRow("settlement and cancellation bills")
+            << 1 << Cells{{6, F::Statusz, "Elszámoló"}, {6, F::SztornoEsElszamolo, "-5000"}, {7, F::Statusz, "Sztornó"}}
+            << 13 << "Kiszámolt számlák száma: 13.";
+        QTest::newRow("closed bills before the stretch")
+            << 4 << Cells{{2, F::Lezart, "1"}, {3, F::Lezart, "1"}} << 10 << "Kiszámolt számlák száma: 10.";
         QTest::newRow("the first one fails") << 4 << Cells{{4, F::KezdoDatum, ""}} << 0
                                              << "Kiszámolt számlák száma: 0; a számítás a(z) 4. számlánál megállt.";
     }
@@ -85,11 +91,16 @@ private Q_SLOTS:
         f.workspace.selectedrec = from;
         f.bills().setRecordNumber(from);
         const int linesBefore = f.lines().size();
+        QSignalSpy charts(&f.workspace.notifier(), &WorkspaceNotifier::chartChanged);
 
         QCOMPARE(f.workspace.calculateFromHere(), computed);
+        // One save and one chart for the whole stretch, not one a bill.
+        QCOMPARE(charts.count(), computed > 0 ? 1 : 0);
 
         QCOMPARE(ReferenceRun::storedRows(f.bills()), expected);
         QCOMPARE(ReferenceRun::storedRows(f.billFile()), expected);
+        // Stored in one pass, the file is what storing the bills one by one writes.
+        QCOMPARE(readFile(f.billFile()), readFile(referenceFile));
         // The count, after the line that says why the run stopped or what the
         // last bill came to: the chart, rebuilt after every store, passes
         // over the bills not computed yet in silence.
