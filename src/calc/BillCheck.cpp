@@ -397,14 +397,10 @@ bool notComputed(const CsvTable &bills, int record)
 {
     if (!bills.isOpen() || record < 1 || record > bills.recordCount())
         return false;
-    for (int field = 0; field < bills.fieldCount(); ++field) {
-        const QString &name = bills.fieldNames().at(field);
-        if (!F::isComputed(name) || CalculationInputs::find(name, Source::FirstBill))
-            continue;
-        if (!bills.storedText(record - 1, field).isEmpty())
-            return false;
-    }
-    return true;
+    return std::all_of(F::resultFields().cbegin(), F::resultFields().cend(), [&](const QString &name) {
+        const int field = bills.findField(name);
+        return field < 0 || bills.storedText(record - 1, field).isEmpty();
+    });
 }
 
 int firstToCompute(const CsvTable &bills, const CsvTable &discounts, int record)

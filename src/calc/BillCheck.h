@@ -129,9 +129,8 @@ private:
     std::unique_ptr<StaleCheck> m_staleCheck;
 };
 
-// Whether a bill (1-based) holds none of the figures a run writes: every
-// computed field is empty, the first bill's opening figures aside, which the
-// household types in before the bill is ever computed.
+// Whether a bill (1-based) is not computed yet: its BillFields::resultFields
+// are all empty.
 bool notComputed(const CsvTable &bills, int record);
 
 // Where a run must start for the bill at record to build on figures that

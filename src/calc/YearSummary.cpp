@@ -79,18 +79,15 @@ public:
     explicit BillReader(const CsvTable &bills)
         : m_bills(bills)
         , m_start(bills.findField(F::KezdoDatum))
-        , m_results{bills.findField(F::Fizetendo), bills.findField(F::ArkategoriaIKorrigalt),
-              bills.findField(F::ArkategoriaII)}
     {
+        for (const QString &name : F::resultFields())
+            m_results.append(bills.findField(name));
     }
 
-    // A bill typed in but not computed yet: the payable amount and both
-    // quantities, which every calculation writes, are empty. The first
-    // bill's opening figures are typed in, so they cannot tell.
+    // A bill typed in but not computed yet (see BillFields::resultFields).
     bool notComputed(int row) const
     {
-        return std::all_of(
-            std::begin(m_results), std::end(m_results), [&](int field) { return text(row, field).isEmpty(); });
+        return std::all_of(m_results.cbegin(), m_results.cend(), [&](int field) { return text(row, field).isEmpty(); });
     }
 
     int field(const QString &name) const { return m_bills.findField(name); }
@@ -164,7 +161,7 @@ private:
 
     const CsvTable &m_bills;
     int m_start;
-    int m_results[3];
+    QList<int> m_results;
 };
 
 // The columns of a bill listed with the supplier's amount.

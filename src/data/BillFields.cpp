@@ -89,6 +89,12 @@ QStringList addedOnOpen(const QList<BillField> &fields)
     return names;
 }
 
+const QStringList &resultFields()
+{
+    static const QStringList fields{Fizetendo, ArkategoriaIKorrigalt, ArkategoriaII};
+    return fields;
+}
+
 QStringList standing()
 {
     QStringList names;

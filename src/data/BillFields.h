@@ -98,6 +98,10 @@ bool isProtected(const QString &name);
 bool isComputed(const QString &name);
 // The fields of the given rows that an older file gains when it is opened.
 QStringList addedOnOpen(const QList<BillField> &fields = all());
+// The figures every calculation writes: a bill with all of them empty is
+// not computed yet. The first bill's opening figures cannot tell, as they
+// are typed in before the bill is ever computed.
+const QStringList &resultFields();
 // The fields a new bill takes over from the bill stored last, in order.
 QStringList standing();
 

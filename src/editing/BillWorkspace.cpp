@@ -393,24 +393,29 @@ bool BillWorkspace::holdsTypedFigures()
     return false;
 }
 
+QString BillWorkspace::storedText(int record, const QString &field) const
+{
+    const int index = m_bills.findField(field);
+    return index < 0 ? QString() : m_bills.storedText(record - 1, index);
+}
+
 QString BillWorkspace::billPeriod(int record) const
 {
-    const int start = m_bills.findField(BillFields::KezdoDatum);
-    const int end = m_bills.findField(BillFields::ZaroDatum);
-    const auto text = [&](int field) { return field < 0 ? QString() : m_bills.storedText(record - 1, field); };
-    return text(start) + QStringLiteral(" – ") + text(end);
+    return storedText(record, BillFields::KezdoDatum) + QStringLiteral(" – ")
+        + storedText(record, BillFields::ZaroDatum);
+}
+
+QString BillWorkspace::computedState(int record) const
+{
+    return BillCheck::notComputed(m_bills, record) ? kNotComputedYet : kOutOfDate;
 }
 
 void BillWorkspace::tellComputed(int record)
 {
     if (!namesBill(record))
         return;
-    const auto text = [&](const QString &name) {
-        const int field = m_bills.findField(name);
-        return field < 0 ? QString() : m_bills.storedText(record - 1, field);
-    };
-    m_errorlog.appendNote(
-        kComputedBill.arg(billPeriod(record), text(BillFields::Fizetendo), text(BillFields::KedvezmenyMaradekValos)));
+    m_errorlog.appendNote(kComputedBill.arg(billPeriod(record), storedText(record, BillFields::Fizetendo),
+        storedText(record, BillFields::KedvezmenyMaradekValos)));
     m_lastComputed = record;
 }
 
@@ -422,14 +427,12 @@ QString BillWorkspace::previousBillWarning(int record)
     if (!namesBill(record) || record < 2)
         return {};
     // A closed bill is not computed at all; its own line says so.
-    const int closed = m_bills.findField(BillFields::Lezart);
-    if (closed >= 0 && BillFields::isSet(m_bills.storedText(record - 1, closed)))
+    if (BillFields::isSet(storedText(record, BillFields::Lezart)))
         return {};
     if (BillCheck::firstToCompute(m_bills, m_discounts, record) >= record)
         return {};
     const int before = record - 1;
-    const QString state = BillCheck::notComputed(m_bills, before) ? kNotComputedYet : kOutOfDate;
-    return kPreviousBillWarning.arg(before).arg(billPeriod(before), state).arg(record);
+    return kPreviousBillWarning.arg(before).arg(billPeriod(before), computedState(before)).arg(record);
 }
 
 int BillWorkspace::askWhereToStart(int record, int last)
@@ -438,8 +441,7 @@ int BillWorkspace::askWhereToStart(int record, int last)
     if (first >= record)
         return record;
     const int before = record - 1;
-    const QString state = BillCheck::notComputed(m_bills, before) ? kNotComputedYet : kOutOfDate;
-    if (!m_prompts.askOkCancel(kComputeStretch.arg(billPeriod(before), state).arg(first).arg(last)))
+    if (!m_prompts.askOkCancel(kComputeStretch.arg(billPeriod(before), computedState(before)).arg(first).arg(last)))
         return 0;
     return first;
 }

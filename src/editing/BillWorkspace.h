@@ -218,7 +218,11 @@ private:
     // While a stretch is stored in one pass, the store hook leaves saving,
     // the chart and the moves to the pass.
     bool m_savesDeferred = false;
+    // A stored bill's field by record number; empty when the file lacks it.
+    QString storedText(int record, const QString &field) const;
     QString billPeriod(int record) const;
+    // Why the bill at record needs computing: not computed yet, or out of date.
+    QString computedState(int record) const;
     void tellComputed(int record);
     // The forms a table reads and writes the file it has just read in.
     LocaleForms formsFor(const CsvTable &table);

@@ -28,7 +28,8 @@ void ChartBuilder::addBill(CsvTable &bills)
     const QString status = field(bills, Statusz).text();
     if (status == BillFields::Settlement || status == BillFields::Storno)
         return;
-    // A bill typed in but not computed yet has none of the figures drawn:
+    // A bill typed in but not computed yet (its BillFields::resultFields,
+    // the figures drawn here, all empty) has nothing to draw:
     // it is passed over as a settlement bill is, not reported, since every
     // store rebuilds the chart. A computed bill has them all, so one that
     // is empty or unreadable is still an error.

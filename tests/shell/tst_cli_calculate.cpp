@@ -128,8 +128,8 @@ private Q_SLOTS:
             << Cells{{2, F::Egyenleg, "60000"}, {2, F::UtolsoOraallas, "12435"}, {2, F::ElszamoloUtaniSzamla, "0"},
                    {2, F::KedvezmenyMaradekValos, "61518"}, {2, F::KedvezmenyMaradekMvm, "61518"}}
             << 3 << 0
-            << QStringList{" - Figyelem: az előző számla (2. számla, 2024. 09. 01. – 2024. 09. 30.) elavult: az "
-                           "adatai változtak, mióta kiszámolta, a(z) 3. számla mégis arra épülve számolódik."}
+            << QStringList{" - Figyelem: az előző számla (2. számla, 2024. 09. 01. – 2024. 09. 30.) még nincs "
+                           "kiszámolva, a(z) 3. számla mégis arra épülve számolódik."}
             << Cells{{3, F::Szamla, "18814"}, {3, F::Fizetendo, "0"}, {3, F::Egyenleg, "41186"}, {2, F::Szamla, ""}};
         QTest::newRow("closed bill")
             << "hu" << Cells{{3, F::Lezart, "1"}} << 3 << 1
