@@ -7,7 +7,9 @@
 #include "data/LocaleForms.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -337,6 +339,19 @@ QStringList yearCells(const YearRow &row, const YearForms &forms, bool supplierC
             column.value);
     }
     return cells;
+}
+
+QString YearSummary::pdfFileName(const QString &billFile) const
+{
+    QStringList parts;
+    const QString bills = QFileInfo(billFile).completeBaseName();
+    if (!bills.isEmpty())
+        parts << bills;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (const YearRow *row = newest(); row && digits.match(row->year).hasMatch())
+        parts << row->year;
+    parts << QStringLiteral("osszesito");
+    return parts.join(u'-') + QStringLiteral(".pdf");
 }
 
 const YearRow *YearSummary::newest() const

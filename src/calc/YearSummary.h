@@ -104,6 +104,11 @@ struct YearSummary {
 
     // The row of the highest year (the last row when years are not numbers).
     const YearRow *newest() const;
+    // The name the summary's PDF is proposed under: the bill file's name,
+    // the newest year's and the sheet's ("szamla-2025-osszesito.pdf"). A
+    // year that is not all digits is left out: it is the file's text and
+    // may hold anything, a folder separator included.
+    QString pdfFileName(const QString &billFile) const;
 
     static YearSummary compute(const CsvTable &bills, const CsvTable &discounts);
 };

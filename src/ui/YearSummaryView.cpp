@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
@@ -275,8 +274,8 @@ void YearSummaryView::pdfClick()
         return;
     m_errorlog->guard([this] {
         const QString folder = m_saveFolder.isEmpty() ? QFileInfo(m_bills->fileName()).absolutePath() : m_saveFolder;
-        QString fileName = m_prompts->chooseSaveFile(
-            QDir(folder).filePath(pdfName(m_bills->fileName(), m_summary)), QStringLiteral("PDF dokumentum (*.pdf)"));
+        QString fileName = m_prompts->chooseSaveFile(QDir(folder).filePath(m_summary.pdfFileName(m_bills->fileName())),
+            QStringLiteral("PDF dokumentum (*.pdf)"));
         if (fileName.isEmpty())
             return;
         if (QFileInfo(fileName).suffix().isEmpty())
@@ -291,20 +290,6 @@ void YearSummaryView::pdfClick()
 }
 
 const QString YearSummaryView::kPdfSaved = QStringLiteral("Az összesítő mentve: %1");
-
-QString YearSummaryView::pdfName(const QString &billFile, const YearSummary &summary)
-{
-    QStringList parts;
-    const QString bills = QFileInfo(billFile).completeBaseName();
-    if (!bills.isEmpty())
-        parts << bills;
-    // Only a year of digits: a year text is the file's and may hold anything.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (const YearRow *newest = summary.newest(); newest && digits.match(newest->year).hasMatch())
-        parts << newest->year;
-    parts << QStringLiteral("osszesito");
-    return parts.join(u'-') + QStringLiteral(".pdf");
-}
 
 void YearSummaryView::fitColumns()
 {

@@ -55,15 +55,12 @@ public:
     QPushButton *printButton() const { return m_print; }
     QPushButton *pdfButton() const { return m_pdf; }
 
-    // The name "Mentés PDF-be..." proposes: the bill file's name, the newest
-    // year's and the sheet's ("szamla-2025-osszesito.pdf").
-    static QString pdfName(const QString &billFile, const YearSummary &summary);
     // The note after the PDF is written, with its full path.
     static const QString kPdfSaved;
 
 public Q_SLOTS:
     // The summary shown, on paper: through the print dialog, or as a PDF
-    // file whose name the file dialog asks for, proposing pdfName beside
+    // file whose name the file dialog asks for, proposing YearSummary::pdfFileName beside
     // the bill file (or where the last one went).
     void printClick();
     void pdfClick();

@@ -121,6 +121,39 @@ class TestYearSummary : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void pdfName_data()
+    {
+        QTest::addColumn<QString>("billFile");
+        QTest::addColumn<QStringList>("years");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("bill file and year")
+            << "/home/anna/szamla.csv" << QStringList{"2025"} << "szamla-2025-osszesito.pdf";
+        QTest::newRow("the newest year, wherever it stands")
+            << "/home/anna/MINTA.CSV" << QStringList{"2024", "2025", "2023"} << "MINTA-2025-osszesito.pdf";
+        QTest::newRow("only the last suffix goes")
+            << "/tmp/gaz.2024.csv" << QStringList{"2024"} << "gaz.2024-2024-osszesito.pdf";
+        QTest::newRow("no year") << "/home/anna/szamla.csv" << QStringList{} << "szamla-osszesito.pdf";
+        QTest::newRow("a year that is no number")
+            << "/home/anna/szamla.csv" << QStringList{"2024/../x"} << "szamla-osszesito.pdf";
+        QTest::newRow("no bill file") << "" << QStringList{"2025"} << "2025-osszesito.pdf";
+    }
+
+    // The name "Mentés PDF-be..." proposes never leaves the folder it is put in.
+    void pdfName()
+    {
+        QFETCH(QString, billFile);
+        QFETCH(QStringList, years);
+        QFETCH(QString, name);
+        YearSummary summary;
+        for (const QString &year : years) {
+            YearRow row;
+            row.year = year;
+            summary.rows << row;
+        }
+        QCOMPARE(summary.pdfFileName(billFile), name);
+    }
+
     void rows_data()
     {
         QTest::addColumn<QString>("locale");
