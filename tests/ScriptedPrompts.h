@@ -99,6 +99,28 @@ public:
         return openingAnswers.takeFirst();
     }
 
+    // Every progress started: its text and total. A long action is
+    // cancelled once it has done cancelAfter steps (never while negative);
+    // progressStarter, when set, makes the progress instead (a slowed one
+    // for the window, say).
+    QStringList progressTexts;
+    int cancelAfter = -1;
+    std::function<std::unique_ptr<Progress>(const QString &, int)> progressStarter;
+
+    std::unique_ptr<Progress> startProgress(const QString &text, int total) override
+    {
+        progressTexts.append(text + u'\t' + QString::number(total));
+        if (progressStarter)
+            return progressStarter(text, total);
+        struct Scripted : Progress {
+            int cancelAfter;
+            bool step(int done) override { return cancelAfter < 0 || done < cancelAfter; }
+        };
+        auto progress = std::make_unique<Scripted>();
+        progress->cancelAfter = cancelAfter;
+        return progress;
+    }
+
 private:
     bool answer(QList<bool> &answers, const QString &text)
     {

@@ -759,6 +759,30 @@ void CsvTable::addField(const QString &name)
     notify(TableEvent::Kind::Opened);
 }
 
+void CsvTable::removeLastField(const QString &name)
+{
+    checkActive();
+    if (m_state != State::Browse)
+        throw tableError(QStringLiteral("Cannot remove a field while a row is being edited or inserted"));
+    if (m_fieldNames.isEmpty() || Csv::fieldNameKey(m_fieldNames.last()) != Csv::fieldNameKey(name))
+        throw tableError(QStringLiteral("\"%1\" is not the last field").arg(name));
+    notifyRow(TableEvent::Kind::AboutToReset, -1);
+    const int fields = fieldCount() - 1;
+    Csv::RowStore rows(fields);
+    rows.reserveRows(recordCount());
+    for (int r = 0; r < recordCount(); ++r) {
+        Csv::Row row = m_rows.copyRow(m_bytes, r);
+        row.pop_back();
+        rows.appendCells(row.data());
+    }
+    m_rows = std::move(rows);
+    touchRows();
+    m_fieldIndex.remove(Csv::fieldNameKey(m_fieldNames.takeLast()));
+    ++m_changeLog;
+    m_unsaved = true;
+    notify(TableEvent::Kind::Opened);
+}
+
 void CsvTable::appendEmptyField(const QString &name)
 {
     // Every row becomes cells: a line kept as read no longer has the

@@ -196,6 +196,11 @@ public:
     // since a view's columns come from the field list. Refused while a row is
     // being edited or inserted, and for a name that is empty or already there.
     void addField(const QString &name);
+    // Takes back addField: the last field goes from the field list and from
+    // every row, stored as a change for the next write, and observers are
+    // told as for addField. Refused while a row is being edited or inserted,
+    // and unless name is the last field.
+    void removeLastField(const QString &name);
     int fieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     int findField(const QString &name) const;
     CsvField fieldByName(const QString &name);

@@ -147,6 +147,8 @@ bool BillFileLifecycle::openBills(const QString &file, Chart chart)
 
 void BillFileLifecycle::loadBills(const QString &file)
 {
+    // A file of many years takes a moment to read: the busy cursor says so.
+    const auto busy = m_workspace.prompts().startProgress(QString(), 0);
     CsvTable &bills = m_workspace.CsvData1();
     bills.close();
     bills.setFileName(file);
@@ -265,6 +267,7 @@ void BillFileLifecycle::restoreBackup()
             return;
         // Closing writes the table back and lets go of the file's lock, which
         // the restore then takes as kalvinor-cli does.
+        auto busy = m_workspace.prompts().startProgress(QString(), 0);
         bills.close();
         QString kept;
         try {
@@ -277,6 +280,7 @@ void BillFileLifecycle::restoreBackup()
         }
         loadBills(file);
         m_workspace.refreshchart();
+        busy.reset();
         m_workspace.prompts().showMessage(kRestored.arg(QDir::toNativeSeparators(kept)));
     });
 }

@@ -15,6 +15,7 @@
 #include "editing/StandingData.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 BillWorkspace::BillWorkspace(const LocaleForms &forms, UserPrompts &prompts)
     : m_forms(forms)
@@ -144,6 +145,8 @@ void BillWorkspace::CsvData1AfterPost(CsvTable &table)
 
 void BillWorkspace::CsvData1AfterDelete(CsvTable &table)
 {
+    if (m_savesDeferred)
+        return;
     m_errorlog.guard([&] { table.writeToFile(table.fileName()); });
 }
 
@@ -473,14 +476,19 @@ bool BillWorkspace::calculateCurrent()
 
 int BillWorkspace::runStretch(int first, int last)
 {
+    // The stretch is taken back as one, however many bills it stored.
+    UndoHistory::Group group(m_undo, QString());
+    const std::unique_ptr<UserPrompts::Progress> progress
+        = m_prompts.startProgress(kComputingStretch.arg(first).arg(last), last - first + 1);
     int computed = 0;
     int record = first;
     bool stored = true;
+    bool cancelled = false;
     while (stored && record <= last) {
-        const int through = computeInOnePass(record, last);
+        const int through = computeInOnePass(record, last, *progress, first, cancelled);
         computed += through - record;
         record = through;
-        if (record > last)
+        if (record > last || cancelled)
             break;
         // The bill the one pass could not compute runs once more on the bills
         // themselves, so that its line and its edit state are as they always were.
@@ -491,7 +499,11 @@ int BillWorkspace::runStretch(int first, int last)
             ++record;
         }
     }
-    if (stored) {
+    group.setWhat(kUndoneStretch.arg(
+        computed > 1 ? QStringLiteral("%1–%2").arg(first).arg(first + computed - 1) : QString::number(first)));
+    if (cancelled) {
+        m_errorlog.appendMessage(computed == 0 ? kStretchCancelled : kComputedCountStopped.arg(computed).arg(record));
+    } else if (stored) {
         tellComputed(last);
         m_errorlog.appendNote(kComputedCount.arg(computed));
     } else {
@@ -500,11 +512,12 @@ int BillWorkspace::runStretch(int first, int last)
     return computed;
 }
 
-int BillWorkspace::computeInOnePass(int first, int last)
+int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &progress, int start, bool &cancelled)
 {
     // Bill by bill as ever, on a copy of both tables: the same figures, but
     // the bills are then stored with one save, one chart and one round of
-    // marks instead of one of each for every bill.
+    // marks instead of one of each for every bill. Nothing reaches the bills
+    // before the copy is done, so "Mégse" leaves them as they were.
     CsvTable copy(m_bills.name(), m_bills.forms());
     CsvTable discountCopy(m_discounts.name(), m_discounts.forms());
     ErrorLog runLog(m_forms);
@@ -514,10 +527,15 @@ int BillWorkspace::computeInOnePass(int first, int last)
         if (m_discounts.isOpen())
             discountCopy.openCopy(m_discounts);
         while (through <= last && runLog.guard([&] { copy.setRecordNumber(through); })
-            && calculateoneClick(copy, discountCopy, runLog, through))
+            && calculateoneClick(copy, discountCopy, runLog, through)) {
             ++through;
+            if (!progress.step(through - start)) {
+                cancelled = true;
+                return;
+            }
+        }
     });
-    if (through == first)
+    if (cancelled || through == first)
         return first;
 
     int stored = first;
@@ -614,11 +632,142 @@ bool BillWorkspace::addSupplierColumn()
             return;
         m_bills.finishPendingEdit();
         const int record = m_bills.recordNumber();
-        m_bills.addField(BillCheck::SupplierPayable);
+        {
+            // A new column reaches the table's observers as a new file would.
+            UndoHistory::Pause pause(m_undo);
+            m_bills.addField(BillCheck::SupplierPayable);
+        }
+        UndoStep step{UndoStep::Kind::FieldAdded, -1, {}, BillCheck::SupplierPayable};
+        m_undo.push(UndoEntry{{step}, UndoHistory::describe(step, m_bills)});
         m_bills.writeToFile(m_bills.fileName());
         added = true;
         moveToKnownBill(record);
         m_errorlog.appendNote(kSupplierColumnAdded.arg(BillCheck::SupplierPayable));
     });
     return added;
+}
+
+// ---- undo -------------------------------------------------------------------
+
+const QString BillWorkspace::kComputingStretch = QStringLiteral("A(z) %1–%2. számla kiszámolása...");
+const QString BillWorkspace::kStretchCancelled = QStringLiteral("A számítás megszakítva: egyik számla sem változott.");
+const QString BillWorkspace::kUndone = QStringLiteral("Visszavonva: %1.");
+const QString BillWorkspace::kNothingToUndo = QStringLiteral("Nincs visszavonható változtatás.");
+const QString BillWorkspace::kUndoneStretch = QStringLiteral("a(z) %1. számla kiszámolása");
+
+void BillWorkspace::undoOrCancel()
+{
+    if (m_bills.isOpen() && m_bills.state() != CsvTable::State::Browse)
+        pressNavigator1(NavButton::Cancel);
+    else
+        undo();
+}
+
+bool BillWorkspace::isClosedRow(int row) const
+{
+    const int lezart = m_bills.findField(BillFields::Lezart);
+    return lezart >= 0 && row >= 0 && row < m_bills.recordCount() && BillFields::isSet(m_bills.storedText(row, lezart));
+}
+
+void BillWorkspace::writeBill(const StoredBill &bill)
+{
+    for (int field = 0; field < m_bills.fieldCount() && field < bill.size(); ++field) {
+        if (bill.at(field))
+            m_bills.setFieldText(field, *bill.at(field));
+        else
+            m_bills.clearField(field);
+    }
+}
+
+bool BillWorkspace::undoStep(const UndoStep &step)
+{
+    switch (step.kind) {
+    case UndoStep::Kind::Changed:
+        m_bills.setRecordNumber(step.row + 1);
+        m_bills.edit();
+        writeBill(step.before);
+        m_bills.post();
+        return !m_storeRefused;
+    case UndoStep::Kind::Added:
+        m_bills.setRecordNumber(step.row + 1);
+        m_bills.remove();
+        return true;
+    case UndoStep::Kind::Removed:
+        if (step.row < m_bills.recordCount()) {
+            m_bills.setRecordNumber(step.row + 1);
+            m_bills.insert();
+        } else {
+            m_bills.append();
+        }
+        writeBill(step.before);
+        m_bills.post();
+        return !m_storeRefused;
+    case UndoStep::Kind::FieldAdded:
+        m_bills.removeLastField(step.field);
+        if (!m_savesDeferred)
+            m_bills.writeToFile(m_bills.fileName());
+        return true;
+    }
+    return false;
+}
+
+bool BillWorkspace::undo()
+{
+    bool undone = false;
+    m_errorlog.guard([&] {
+        if (!m_bills.isOpen() || m_undo.isEmpty()) {
+            m_errorlog.appendNote(kNothingToUndo);
+            return;
+        }
+        const UndoEntry entry = m_undo.last();
+        for (const UndoStep &step : entry.steps) {
+            const bool changesStored = step.kind == UndoStep::Kind::Changed || step.kind == UndoStep::Kind::Added;
+            if (changesStored && isClosedRow(step.row)) {
+                ClosedBillLine::append(m_bills, step.row, m_errorlog);
+                return;
+            }
+        }
+        UndoHistory::Pause pause(m_undo);
+        // The closed-bill check above is the undo's own: a bill put back as
+        // it was may well have been closed then.
+        const bool wasToggling = closedtoggle;
+        closedtoggle = true;
+        const auto lower = qScopeGuard([&] { closedtoggle = wasToggling; });
+        // The entry is spent once the table holds what it took back; a save
+        // that fails says so itself, and the next save writes the bills.
+        m_undo.dropLast();
+        int shown = m_bills.recordNumber();
+        if (entry.steps.size() == 1) {
+            const UndoStep &step = entry.steps.first();
+            if (!undoStep(step))
+                return;
+            if (step.kind == UndoStep::Kind::Added)
+                shown = std::min(step.row + 1, m_bills.recordCount());
+            else if (step.kind != UndoStep::Kind::FieldAdded)
+                shown = step.row + 1;
+        } else {
+            m_savesDeferred = true;
+            auto resume = qScopeGuard([this] { m_savesDeferred = false; });
+            for (auto step = entry.steps.crbegin(); step != entry.steps.crend(); ++step) {
+                if (!undoStep(*step))
+                    return;
+            }
+            resume.dismiss();
+            m_savesDeferred = false;
+            shown = entry.steps.first().row + 1;
+            // What the store hook does after each bill, once, as a stretch does.
+            m_bills.setRecordNumber(shown);
+            StandingData::record(m_bills, savedata);
+            m_bills.writeToFile(m_bills.fileName());
+            m_bills.commitPendingUpdates();
+            refreshchart();
+        }
+        if (namesBill(shown)) {
+            selectedrec = shown;
+            moveToKnownBill(shown);
+        }
+        m_errorlog.appendNote(kUndone.arg(entry.what));
+        undone = true;
+    });
+    return undone;
 }

@@ -7,6 +7,7 @@
 #include "data/IniFile.h"
 #include "data/LocaleForms.h"
 #include "editing/ChartPoints.h"
+#include "editing/UndoHistory.h"
 #include "editing/UserPrompts.h"
 #include "editing/WorkspaceNotifier.h"
 
@@ -149,6 +150,26 @@ public:
     static const QString kNotComputedYet;
     static const QString kOutOfDate;
 
+    // "Visszavonás": takes back the latest stored change, delete or
+    // whole-file action (a stretch computed, a column added) of the open
+    // bill file, up to UndoHistory::kKept of them since it was opened. It
+    // stores and saves as any change does, so the restore points and the
+    // marks follow; a bill the undo would change that is stored as closed
+    // refuses the whole undo with the closed-bill line. Says in a message
+    // line what was undone, or that there is nothing to undo, and returns
+    // whether anything was.
+    bool undo();
+    // Ctrl+Z and the popup item: while a bill is being typed or edited,
+    // the navigator's cancel of that edit, as ever; otherwise undo().
+    void undoOrCancel();
+    bool canUndo() const { return m_bills.isOpen() && !m_undo.isEmpty(); }
+    const UndoHistory &undoHistory() const { return m_undo; }
+    static const QString kComputingStretch;
+    static const QString kStretchCancelled;
+    static const QString kUndone;
+    static const QString kNothingToUndo;
+    static const QString kUndoneStretch;
+
     // "Szolgáltató szerinti összeg oszlop hozzáadása": the open bill file
     // gets "Szolgáltató szerint fizetendő" as its last column, empty in every
     // bill, and is rewritten as after a store, so the supplier's amount can
@@ -186,6 +207,7 @@ private:
     CsvTable m_discounts;
     FileGuard m_billGuard;
     FileGuard m_discountGuard;
+    UndoHistory m_undo{m_bills};
     std::unique_ptr<IniFile> m_settings;
     FileForms::Setting m_formsSetting;
     // Files whose forms errorlog has told of, with those forms: once a run is enough.
@@ -212,9 +234,17 @@ private:
     int runStretch(int first, int last);
     // Computes bills from first on in one pass and stores them; returns the
     // first bill it did not compute and store (last + 1 when all were).
-    int computeInOnePass(int first, int last);
+    // Steps progress (counted from start) after each bill; when the user
+    // cancels, stores nothing, sets cancelled and returns first.
+    int computeInOnePass(int first, int last, UserPrompts::Progress &progress, int start, bool &cancelled);
     // Stores a bill as the copy computed it; false when the store was refused.
     bool storeFromCopy(const CsvTable &copy, int record);
+    // Puts the values of a stored bill into the bill being edited or inserted.
+    void writeBill(const StoredBill &bill);
+    // Takes back one step with the hooks deferred or not, as the caller set.
+    bool undoStep(const UndoStep &step);
+    // Whether the stored bill at the 0-based row is closed.
+    bool isClosedRow(int row) const;
     // While a stretch is stored in one pass, the store hook leaves saving,
     // the chart and the moves to the pass.
     bool m_savesDeferred = false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -46,4 +47,24 @@ public:
     // The "Nyitó adatok" dialog for the first bill: the typed answer, or
     // nothing when cancelled or when there is nobody to ask.
     virtual std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) = 0;
+
+    // A long action's progress, for as long as it lives: told how many of
+    // its total steps are done, it answers whether to go on, false once the
+    // user pressed "Mégse". In the window it shows the busy cursor at once
+    // and a progress dialog past a second, and keeps the window drawn.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        virtual bool step(int done) = 0;
+    };
+    // Where nobody watches, an action is never cancelled.
+    virtual std::unique_ptr<Progress> startProgress(const QString &text, int total)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(total);
+        struct Unwatched : Progress {
+            bool step(int) override { return true; }
+        };
+        return std::make_unique<Unwatched>();
+    }
 };

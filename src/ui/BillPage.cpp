@@ -115,6 +115,10 @@ void BillPage::build()
     connect(grid1, &DataGrid::contextMenuAsked, window->szamlamenu,
         [window](const QPoint &at) { window->szamlamenu->popup(at); });
 
+    // Ctrl+Z is "Visszavonás" here, which is the navigator's cancel while a
+    // bill is being edited and undo otherwise.
+    navigator1->button(RecordNavigator::Button::Cancel)->setShortcut(QKeySequence());
+    addAction(window->szamlamenu->findChild<QAction *>(QStringLiteral("undo")));
     connect(navigator1, &RecordNavigator::pressed, this,
         [this](RecordNavigator::Button button) { m_workspace.pressNavigator1(button); });
     connect(newplace, &QCheckBox::toggled, this, [this](bool on) { m_workspace.newplace = on; });

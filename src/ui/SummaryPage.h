@@ -36,7 +36,12 @@ private:
         m_view->setKeptFiles([this] { return m_workspace.householdFiles(); });
         fill(m_view);
     }
-    void redraw() override { m_view->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2())); }
+    void redraw() override
+    {
+        // Many years of bills take a moment: the busy cursor says so.
+        const auto busy = m_workspace.prompts().startProgress(QString(), 0);
+        m_view->setSummary(YearSummary::compute(m_workspace.CsvData1(), m_workspace.CSVData2()));
+    }
 
     BillWorkspace &m_workspace;
     YearSummaryView *m_view = nullptr;

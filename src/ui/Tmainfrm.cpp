@@ -121,6 +121,10 @@ const QString Tmainfrm::kAddSupplierTip
                      "mellett jelenik meg; ide írja be, mennyit kér a szolgáltató számlája. Ha a kettő eltér, az "
                      "ellenőrzés és az összesítő jelzi. A meglévő oszlopok nem változnak. Nem választható, "
                      "ha a fájlban már van ilyen oszlop, vagy nincs megnyitott számlafájl.");
+const QString Tmainfrm::kUndoTip
+    = QStringLiteral("Visszavonja a számlafájl legutóbbi változtatását: egy számla mentését vagy törlését, egy "
+                     "számítást vagy egy új oszlopot, a megnyitás óta legfeljebb 20 lépésben. Lezárt számlát nem "
+                     "változtat. Számla szerkesztése közben a Ctrl+Z a szerkesztést veti el.");
 const QString Tmainfrm::kRestoreTip
     = QStringLiteral("A számlafájl korábbi, dátummal mentett másolatai közül választhat, a legújabb elöl, "
                      "mindegyiknél a számlák számával és időszakával. A mostani tartalom előbb maga is másolatként "
@@ -282,10 +286,19 @@ void Tmainfrm::buildMenus()
         QStringLiteral("Szolgáltató szerinti összeg oszlop hozzáadása"), kAddSupplierTip);
     connect(addsupplier, &QAction::triggered, this, &Tmainfrm::addsupplierClick);
     menuSeparator(szamlamenu, QStringLiteral("Separator5"));
+    QAction *undo = menuAction(szamlamenu, QStringLiteral("undo"), QStringLiteral("Visszavonás"), kUndoTip);
+    // The bill page answers the key (see BillPage), so it reaches the
+    // workspace whether or not the menu was ever opened.
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QAction::triggered, this, &Tmainfrm::undoClick);
     connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása..."), kRestoreTip),
         &QAction::triggered, this, &Tmainfrm::restoreClick);
-    connect(szamlamenu, &QMenu::aboutToShow, this, [this, addsupplier] {
+    connect(szamlamenu, &QMenu::aboutToHide, undo, [undo] { undo->setEnabled(true); });
+    connect(szamlamenu, &QMenu::aboutToShow, this, [this, addsupplier, undo] {
         addsupplier->setEnabled(m_workspace.canAddSupplierColumn());
+        undo->setEnabled(m_workspace.canUndo()
+            || (m_workspace.CsvData1().isOpen() && m_workspace.CsvData1().state() != CsvTable::State::Browse));
         // Items that act on a bill are greyed out while there is none.
         const bool bill = m_workspace.hasBill();
         for (const char *name :
@@ -471,6 +484,11 @@ void Tmainfrm::manualentryClick()
 void Tmainfrm::addsupplierClick()
 {
     m_workspace.addSupplierColumn();
+}
+
+void Tmainfrm::undoClick()
+{
+    m_workspace.undoOrCancel();
 }
 
 void Tmainfrm::restoreClick()

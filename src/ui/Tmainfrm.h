@@ -39,6 +39,7 @@ public:
     // The tooltips of the popup items that the usage guide does not explain.
     static const QString kCalculateFromHereTip;
     static const QString kAddSupplierTip;
+    static const QString kUndoTip;
     static const QString kRestoreTip;
 
     // The 18 lines of the usage guide.
@@ -100,6 +101,7 @@ public Q_SLOTS:
     void MenuItem2Click(); // "Grafikon frissítése"
     void manualentryClick(); // "Manuális adatbevitel"
     void addsupplierClick(); // "Szolgáltató szerinti összeg oszlop hozzáadása"
+    void undoClick(); // "Visszavonás"
     void restoreClick(); // "Mentés visszaállítása..."
     void MenuItem9Click(); // "Lista törlése"
     void grid1CellClick();

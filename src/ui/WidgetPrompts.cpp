@@ -2,6 +2,7 @@
 
 #include "ui/ListChoiceDialog.h"
 #include "ui/OpeningFiguresDialog.h"
+#include "ui/WindowProgress.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -100,4 +101,9 @@ std::optional<OpeningAnswer> WidgetPrompts::askOpeningFigures(const OpeningOffer
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.answer();
+}
+
+std::unique_ptr<UserPrompts::Progress> WidgetPrompts::startProgress(const QString &text, int total)
+{
+    return std::make_unique<WindowProgress>(m_parent ? m_parent->window() : nullptr, text, total);
 }

@@ -21,6 +21,7 @@ public:
     bool choosePrinter(QPrinter &printer) override;
     int chooseFromList(const QString &caption, const QString &text, const QStringList &items) override;
     std::optional<OpeningAnswer> askOpeningFigures(const OpeningOffer &offer) override;
+    std::unique_ptr<Progress> startProgress(const QString &text, int total) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -264,6 +264,7 @@ void YearSummaryView::printClick()
         if (!m_prompts->choosePrinter(printer))
             return;
         printer.setResolution(YearSummarySheet::kResolution);
+        const auto busy = m_prompts->startProgress(QString(), 0);
         YearSummarySheet(m_summary, m_bills->fileName(), m_forms).paint(printer, QDate::currentDate());
     });
 }
@@ -283,6 +284,7 @@ void YearSummaryView::pdfClick()
         m_saveFolder = QFileInfo(fileName).absolutePath();
         const QStringList kept = m_keptFiles ? m_keptFiles() : QStringList{m_bills->fileName()};
         OutputFile::checkTarget(fileName, kept);
+        const auto busy = m_prompts->startProgress(QString(), 0);
         OutputFile::write(
             fileName, YearSummarySheet(m_summary, m_bills->fileName(), m_forms).pdf(QDate::currentDate()), kept);
         m_errorlog->appendNote(kPdfSaved.arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));

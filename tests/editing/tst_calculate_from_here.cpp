@@ -113,6 +113,42 @@ private Q_SLOTS:
         QCOMPARE(f.workspace.errorlog().weight(f.lines().size() - 1),
             stopped ? ErrorLog::Weight::Error : ErrorLog::Weight::Information);
     }
+
+    // "Mégse" in the progress, after the first bill or half way: the bills
+    // are computed on a copy, so the file keeps its bytes and there is
+    // nothing to undo.
+    void cancelledLeavesTheFile_data()
+    {
+        QTest::addColumn<int>("cancelAfter");
+        QTest::newRow("after the first bill") << 1;
+        QTest::newRow("half way") << 7;
+        QTest::newRow("at the last bill") << 13;
+    }
+
+    void cancelledLeavesTheFile()
+    {
+        QFETCH(int, cancelAfter);
+        WorkspaceFixture f;
+        const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
+        QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
+        QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        f.workspace.CSVData2().setFileName(discountFile);
+        f.workspace.CSVData2().open();
+        f.bills().setFileName(f.billFile());
+        f.bills().open();
+        const QByteArray before = readFile(f.billFile());
+        f.workspace.selectedrec = 1;
+        f.bills().setRecordNumber(1);
+        f.prompts.cancelAfter = cancelAfter;
+
+        QCOMPARE(f.workspace.calculateFromHere(), 0);
+        QCOMPARE(f.prompts.progressTexts, QStringList{QStringLiteral("A(z) 1–13. számla kiszámolása...\t13")});
+        QCOMPARE(readFile(f.billFile()), before);
+        QCOMPARE(f.bills().state(), CsvTable::State::Browse);
+        QVERIFY(!f.workspace.canUndo());
+        QCOMPARE(f.lines().last(),
+            QStringLiteral("2026. 12. 15. 10:20:30 - A számítás megszakítva: egyik számla sem változott."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCalculateFromHere)

@@ -3,6 +3,32 @@
 
 #include "MainWindowFixture.h"
 
+#include "ui/WindowProgress.h"
+
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 class TestMainfrmCalculation : public QObject {
     Q_OBJECT
 
@@ -148,6 +174,80 @@ private Q_SLOTS:
         for (int row = 2; row < 13; ++row)
             QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
+    }
+
+    // A recompute slowed to 150 ms a bill: the busy cursor at once, past a
+    // second the progress dialog in front of a window that takes no input
+    // but is still drawn and still read by the accessibility bridge; its
+    // "Mégse" leaves the file's bytes as they were, and the window is
+    // whole again afterwards.
+    void slowRecomputeShowsProgressAndCancels()
+    {
+        Window w;
+        QVERIFY(writeFile(w.discounts(), readFile(QStringLiteral(KALVINOR_SAMPLE "/kedvezmeny/gaz.csv"))));
+        QVERIFY(writeFile(w.bills(), readFile(QStringLiteral(KALVINOR_SAMPLE "/szamlak/gaz/MINTA.CSV"))));
+        w.start();
+        w.clickBill(0);
+        const QByteArray before = readFile(w.bills());
+        QWidget *statusBar = w.frm->statusBar();
+        QVERIFY(statusBar->isVisible());
+        PaintCounter painted;
+        statusBar->installEventFilter(&painted);
+
+        bool busyCursor = false;
+        bool windowLocked = false;
+        int paintsWhileRunning = -1;
+        QString accessibleName;
+        w.prompts.progressStarter = [&](const QString &text, int total) -> std::unique_ptr<UserPrompts::Progress> {
+            struct Slowed : UserPrompts::Progress {
+                std::unique_ptr<WindowProgress> real;
+                std::function<void(WindowProgress &)> look;
+                bool step(int done) override
+                {
+                    QThread::msleep(150);
+                    const bool goOn = real->step(done);
+                    look(*real);
+                    return goOn;
+                }
+            };
+            auto slowed = std::make_unique<Slowed>();
+            slowed->real = std::make_unique<WindowProgress>(w.frm.get(), text, total);
+            busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            slowed->look = [&](WindowProgress &progress) {
+                QProgressDialog *dialog = progress.dialog();
+                if (!dialog || !dialog->isVisible())
+                    return;
+                if (paintsWhileRunning < 0) {
+                    // Asked to draw while the run goes on, the window draws.
+                    windowLocked = !w.frm->isEnabled();
+                    paintsWhileRunning = painted.paints;
+                    statusBar->update();
+                    if (QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w.grid1()))
+                        accessibleName = grid->text(QAccessible::Name);
+                    return;
+                }
+                const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+                QCOMPARE(buttons.size(), 1);
+                QCOMPARE(buttons.first()->text(), QStringLiteral("Mégse"));
+                QTest::mouseClick(buttons.first(), Qt::LeftButton);
+            };
+            return slowed;
+        };
+
+        w.action(QStringLiteral("calculatefromhere"))->trigger();
+        QVERIFY(busyCursor);
+        QVERIFY(windowLocked);
+        QVERIFY(paintsWhileRunning >= 0);
+        QVERIFY(painted.paints > paintsWhileRunning);
+        QCOMPARE(accessibleName, QStringLiteral("Számlák"));
+        QCOMPARE(readFile(w.bills()), before);
+        QCOMPARE(w.logLines().last(),
+            QStringLiteral("2026. 12. 15. 10:20:30 - A számítás megszakítva: egyik számla sem változott."));
+        QVERIFY(w.frm->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+            [](QWidget *widget) { return qobject_cast<QProgressDialog *>(widget) != nullptr; }));
     }
 
     // The popup item adds the column to the open file; the grid shows it

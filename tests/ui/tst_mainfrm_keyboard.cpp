@@ -133,8 +133,50 @@ private Q_SLOTS:
     void keyboardReachesMenusAndNavigators_data()
     {
         QTest::addColumn<int>("button");
-        for (const RecordNavigator::Button button : RecordNavigator::buttons())
-            QTest::newRow(qPrintable(RecordNavigator::hint(button))) << static_cast<int>(button);
+        // The bills' Ctrl+Z is "Visszavonás": see ctrlZCancelsAnEditAndUndoesOtherwise.
+        for (const RecordNavigator::Button button : RecordNavigator::buttons()) {
+            if (button != RecordNavigator::Button::Cancel)
+                QTest::newRow(qPrintable(RecordNavigator::hint(button))) << static_cast<int>(button);
+        }
+    }
+
+    // While a bill is being edited Ctrl+Z drops the edit, as the navigator's
+    // "Mégsem" does; otherwise it takes back the latest stored change, as the
+    // popup's "Visszavonás" does.
+    void ctrlZCancelsAnEditAndUndoesOtherwise()
+    {
+        Window w;
+        QVERIFY(writeFile(w.bills(), monthlyBills(3)));
+        QVERIFY(writeFile(w.discounts(), kDiscounts));
+        w.start();
+        DataGrid *grid = w.focusBillGrid();
+        QVERIFY(grid);
+        const QByteArray before = readFile(w.bills());
+        const int field = w.table().findField(BillFields::Megjegyzes);
+        w.table().setRecordNumber(2);
+        w.table().edit();
+        w.table().setFieldText(field, QStringLiteral("egy"));
+        w.table().post();
+        QVERIFY(readFile(w.bills()) != before);
+        w.table().edit();
+        w.table().setFieldText(field, QStringLiteral("kettő"));
+
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().state(), CsvTable::State::Browse);
+        QCOMPARE(w.table().storedText(1, field), QStringLiteral("egy"));
+
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(readFile(w.bills()), before);
+        QVERIFY(w.logLines().last().endsWith(QStringLiteral(" módosítása.")));
+
+        // The popup item does the same, and is greyed out once nothing is left.
+        QAction *undo = w.frm->szamlamenu->findChild<QAction *>(QStringLiteral("undo"));
+        QVERIFY(undo);
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(w.frm->szamlamenu->isVisible());
+        QVERIFY(!undo->isEnabled());
+        w.frm->szamlamenu->close();
     }
 
     // The navigators' buttons take no focus: each has a key, answered by

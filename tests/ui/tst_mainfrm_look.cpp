@@ -78,10 +78,10 @@ private Q_SLOTS:
                 "Kedvezményes záró számla igen/nem", "Számla lezárása/feloldása", "Számla befizetve/befizetendő",
                 "-Separator4", "Következő számla is hozzátartozik igen/nem", "-Separator2", "Grafikon frissítése",
                 "-Separator3", "Manuális adatbevitel", "Szolgáltató szerinti összeg oszlop hozzáadása", "-Separator5",
-                "Mentés visszaállítása..."}));
+                "Visszavonás", "Mentés visszaállítása..."}));
         // The items the usage guide does not explain explain themselves.
         QVERIFY(frm.szamlamenu->toolTipsVisible());
-        for (const char *name : {"calculatefromhere", "addsupplier", "restore"}) {
+        for (const char *name : {"calculatefromhere", "addsupplier", "undo", "restore"}) {
             QAction *item = w.action(name);
             QVERIFY(item->toolTip().size() > item->text().size() + 40);
         }
