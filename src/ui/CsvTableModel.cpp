@@ -6,6 +6,7 @@
 #include "ui/ReadableColours.h"
 #include "ui/UiGuard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -50,17 +51,34 @@ void CsvTableModel::onTableEvent(const TableEvent &event)
         m_shownCurrent = -1;
         scheduleSettle();
         break;
+    // While the accessibility bridge is on, a reader may hold an accessible
+    // cell, and so a persistent index, for every cell of the grid; Qt moves
+    // each of those one by one through a hash that their near-sequential
+    // keys pile up in, which froze the window for minutes on a few hundred
+    // bills. A reset drops them all at once and the grid settles on the
+    // current bill again.
     case K::RowAboutToBeInserted:
-        beginInsertRows(QModelIndex(), event.row, event.row);
+    case K::RowAboutToBeRemoved:
+        m_rowsByReset = QAccessible::isActive();
+        if (m_rowsByReset)
+            beginResetModel();
+        else if (event.kind == K::RowAboutToBeInserted)
+            beginInsertRows(QModelIndex(), event.row, event.row);
+        else
+            beginRemoveRows(QModelIndex(), event.row, event.row);
         break;
     case K::RowInserted:
-        endInsertRows();
-        break;
-    case K::RowAboutToBeRemoved:
-        beginRemoveRows(QModelIndex(), event.row, event.row);
-        break;
     case K::RowRemoved:
-        endRemoveRows();
+        if (m_rowsByReset) {
+            m_rowsByReset = false;
+            endResetModel();
+            m_shownCurrent = -1;
+            scheduleSettle();
+        } else if (event.kind == K::RowInserted) {
+            endInsertRows();
+        } else {
+            endRemoveRows();
+        }
         break;
     case K::RowStored:
     case K::Reread:

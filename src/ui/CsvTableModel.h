@@ -78,6 +78,8 @@ private:
     bool m_resetting = false;
     bool m_settlePending = false;
     int m_shownCurrent = -1;
+    // Whether the row being inserted or removed is told as a reset.
+    bool m_rowsByReset = false;
     bool m_storeDecidesRow = false;
     const BillMarks *m_marks = nullptr;
 };

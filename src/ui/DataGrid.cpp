@@ -172,7 +172,12 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
     connect(&m_model, &CsvTableModel::currentRowSettled, this, &DataGrid::followTable);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        // At once, so that the key or click that changed the rows does not
+        // find the grid without a current cell and start it at the top.
+        followTable(m_model.table().currentRow());
+    });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
             // New marks change no text.

@@ -287,10 +287,10 @@ void Tmainfrm::buildMenus()
     connect(addsupplier, &QAction::triggered, this, &Tmainfrm::addsupplierClick);
     menuSeparator(szamlamenu, QStringLiteral("Separator5"));
     QAction *undo = menuAction(szamlamenu, QStringLiteral("undo"), QStringLiteral("Visszavonás"), kUndoTip);
-    // The bill page answers the key (see BillPage), so it reaches the
-    // workspace whether or not the menu was ever opened.
+    // The bill page answers the key (see BillPage) while it is the tab in
+    // front, as the navigators' keys are answered, wherever the focus is.
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    undo->setShortcutContext(Qt::WindowShortcut);
     connect(undo, &QAction::triggered, this, &Tmainfrm::undoClick);
     connect(menuAction(szamlamenu, QStringLiteral("restore"), QStringLiteral("Mentés visszaállítása..."), kRestoreTip),
         &QAction::triggered, this, &Tmainfrm::restoreClick);

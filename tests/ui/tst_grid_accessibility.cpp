@@ -17,6 +17,7 @@
 #include "ui/DataGrid.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +168,65 @@ private Q_SLOTS:
         }
         QVERIFY(cells->cellAt(expectedCurrent, start)->tableCellInterface()->isSelected());
         QCOMPARE(log.lines(), QStringList());
+    }
+
+    // A reader that has read every cell of a few hundred bills holds a
+    // persistent index for each; a delete or an insert then froze the
+    // window for minutes while Qt moved them one by one.
+    void rowsComeAndGoAfterEveryCellWasRead()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("szamla.csv"));
+        QList<BillFiles::Bill> bills;
+        for (int bill = 0; bill < 300; ++bill)
+            bills.append({{F::KezdoDatum, QStringLiteral("%1. 01. 01.").arg(1900 + bill)},
+                {F::Megjegyzes, QString::number(bill)}});
+        QVERIFY(writeFile(file, BillFiles::content(bills)));
+        ScriptedPrompts prompts;
+        BillWorkspace workspace(LocaleForms::hungarian(), prompts);
+        CsvTable &table = workspace.CsvData1();
+        table.setFileName(file);
+        table.open();
+        CsvTableModel model(table, workspace.errorlog(), ResolvedColumns(BillGridColumns::all()));
+        DataGrid grid(model, workspace);
+        grid.resize(900, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+        const auto readEveryCell = [&] {
+            for (int r = 0; r < cells->rowCount(); ++r) {
+                for (int c = 0; c < cells->columnCount(); ++c)
+                    cells->cellAt(r, c)->text(QAccessible::Name);
+            }
+        };
+        readEveryCell();
+        const int remark = gridColumnOf(model, F::Megjegyzes);
+        table.setRecordNumber(6);
+        QCoreApplication::processEvents();
+
+        QElapsedTimer clock;
+        clock.start();
+        prompts.okCancelAnswers = {true};
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(model.rowCount(), 299);
+        // The grid shows the bill the table is on.
+        QCOMPARE(grid.currentIndex().row(), table.currentRow());
+        QCOMPARE(cells->cellAt(5, remark)->text(QAccessible::Name), QStringLiteral("6"));
+
+        readEveryCell();
+        clock.restart();
+        QTest::keyClick(&grid, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(model.rowCount(), 300);
+        QCOMPARE(table.state(), CsvTable::State::Insert);
+        QCOMPARE(grid.currentIndex().row(), table.currentRow());
+        QCOMPARE(cells->cellAt(table.currentRow() + 1, remark)->text(QAccessible::Name),
+            table.storedText(table.currentRow(), table.findField(F::Megjegyzes)));
+        QCOMPARE(workspace.errorlog().lines(), QStringList());
     }
 };
 
