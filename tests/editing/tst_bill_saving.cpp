@@ -2,6 +2,7 @@
 // saving after every store and delete.
 
 #include "WorkspaceFixture.h"
+#include "data/FileBackups.h"
 
 #include <QtTest>
 
@@ -359,10 +360,9 @@ void TestBillSaving::addSupplierColumn()
     written.close();
 
     // Saved as every change is: the file as it was is kept as a copy first.
-    const QStringList copies = QDir(f.dir.filePath(QStringLiteral("mentesek"))).entryList(QDir::Files);
+    const QStringList copies = FileBackups::list(f.billFile());
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(TestSupport::readFile(f.dir.filePath(QStringLiteral("mentesek/") + copies.first())),
-        BillFiles::content(before));
+    QCOMPARE(TestSupport::readFile(copies.first()), BillFiles::content(before));
 }
 
 void TestBillSaving::addSupplierColumnOnlyOnce()
