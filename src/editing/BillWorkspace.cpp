@@ -6,6 +6,7 @@
 #include "data/ClosedBillLine.h"
 #include "data/FileBackups.h"
 #include "data/TypedDates.h"
+#include "editing/BackupCopies.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
 #include "editing/ErrorReport.h"
@@ -538,6 +539,7 @@ int BillWorkspace::computeInOnePass(int first, int last)
     const bool saved = m_errorlog.guard([&] {
         m_bills.setRecordNumber(stored - 1);
         StandingData::record(m_bills, savedata);
+        m_billGuard.keepBefore(BackupCopies::beforeComputing(first, stored - 1));
         m_bills.writeToFile(m_bills.fileName());
         m_bills.commitPendingUpdates();
     });
@@ -614,6 +616,7 @@ bool BillWorkspace::addSupplierColumn()
             return;
         m_bills.finishPendingEdit();
         const int record = m_bills.recordNumber();
+        m_billGuard.keepBefore(BackupCopies::beforeAddingColumn(BillCheck::SupplierPayable));
         m_bills.addField(BillCheck::SupplierPayable);
         m_bills.writeToFile(m_bills.fileName());
         added = true;

@@ -3,6 +3,7 @@
 
 #include "WorkspaceFixture.h"
 #include "data/FileBackups.h"
+#include "editing/BackupCopies.h"
 
 #include <QtTest>
 
@@ -359,10 +360,15 @@ void TestBillSaving::addSupplierColumn()
     written.setFileName(QString());
     written.close();
 
-    // Saved as every change is: the file as it was is kept as a copy first.
+    // The file as it stood before the column is kept as a copy first,
+    // saying so; a bill stored first was saved as every change is, keeping
+    // the file as it was opened.
+    const QByteArray beforeColumn = BillFiles::content(expected);
     const QStringList copies = FileBackups::list(f.billFile());
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(TestSupport::readFile(copies.first()), BillFiles::content(before));
+    QCOMPARE(copies.size(), beforeColumn == BillFiles::content(before) ? 1 : 2);
+    QCOMPARE(TestSupport::readFile(copies.first()), beforeColumn);
+    QCOMPARE(FileBackups::reason(copies.first()), BackupCopies::beforeAddingColumn(supplier));
+    QCOMPARE(TestSupport::readFile(copies.last()), BillFiles::content(before));
 }
 
 void TestBillSaving::addSupplierColumnOnlyOnce()
