@@ -506,9 +506,14 @@ void CsvTable::checkNotChangedElsewhere() const
 
 void CsvTable::beforeRewrite(const QString &fileName)
 {
-    if (m_rewritten || !m_fileHooks.firstRewrite)
-        return;
     if (fileName != m_fileName && QFileInfo(fileName) != QFileInfo(m_fileName))
+        return;
+    if (m_rewritten) {
+        if (m_fileHooks.laterRewrite)
+            m_fileHooks.laterRewrite(fileName);
+        return;
+    }
+    if (!m_fileHooks.firstRewrite)
         return;
     m_rewritten = true;
     // Edits only ever append to the buffer, so what was read still begins it.

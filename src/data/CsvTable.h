@@ -230,10 +230,13 @@ public:
     // its own name, or close); it must report its own failures, as the
     // write goes on regardless. It gets the bytes that were read when the
     // file still has the size and times it had then, or a null view.
+    // `laterRewrite` runs before each later rewrite of the same open, and
+    // reports its own failures too.
     struct FileHooks {
         std::function<void(const QString &fileName)> opening;
         std::function<void()> released;
         std::function<void(const QString &fileName, QByteArrayView asRead)> firstRewrite;
+        std::function<void(const QString &fileName)> laterRewrite;
     };
     void setFileHooks(FileHooks hooks) { m_fileHooks = std::move(hooks); }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -108,11 +109,14 @@ constexpr int kSequenceDigits = 6;
 constexpr int kLargestDigits = 12;
 constexpr qint64 kLargestSequence = 999'999'999'999;
 
-// Only names this class makes count as copies: whatever else the user keeps
-// in the folder is never listed or removed. So does a copy only as a file of
-// its own: a link, or a second name of the file itself, would stand for the
-// file's present content, and the next save would find nothing new to keep.
-QList<Copy> copiesOf(const QString &file)
+// The name forms of file's copies, numbered and (from before the numbers)
+// dated alone.
+struct CopyForms {
+    QRegularExpression numbered;
+    QRegularExpression dated;
+};
+
+CopyForms copyForms(const QString &file)
 {
     const QFileInfo info(file);
     const QString suffix = info.suffix();
@@ -120,23 +124,42 @@ QList<Copy> copiesOf(const QString &file)
     const QString ending = suffix.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffix);
     const QString stamp = QStringLiteral("(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)");
     // Whole names only: "$" alone would also take a name ending in a line break.
-    const QRegularExpression numbered(QRegularExpression::anchoredPattern(
-        QStringLiteral("%1\\.(\\d{%2}|[1-9]\\d{%2,%3})\\.%4%5")
-            .arg(name, QString::number(kSequenceDigits), QString::number(kLargestDigits - 1), stamp, ending)));
-    const QRegularExpression dated(
-        QRegularExpression::anchoredPattern(QStringLiteral("%1\\.%2(?:-(\\d{1,6}))?%3").arg(name, stamp, ending)));
+    return {QRegularExpression(QRegularExpression::anchoredPattern(
+                QStringLiteral("%1\\.(\\d{%2}|[1-9]\\d{%2,%3})\\.%4%5")
+                    .arg(name, QString::number(kSequenceDigits), QString::number(kLargestDigits - 1), stamp, ending))),
+        QRegularExpression(
+            QRegularExpression::anchoredPattern(QStringLiteral("%1\\.%2(?:-(\\d{1,6}))?%3").arg(name, stamp, ending)))};
+}
+
+// What a copy was kept before stands beside it, in a file of its own: two
+// programs keeping copies of the unlocked discount file at once never write
+// the same file, and a copy removed by hand leaves nothing wrong behind.
+const QString kReasonEnding = QStringLiteral(".oka.txt");
+
+QString reasonFileOf(const QString &copy)
+{
+    return copy + kReasonEnding;
+}
+
+// Only names this class makes count as copies: whatever else the user keeps
+// in the folder is never listed or removed. So does a copy only as a file of
+// its own: a link, or a second name of the file itself, would stand for the
+// file's present content, and the next save would find nothing new to keep.
+QList<Copy> copiesOf(const QString &file)
+{
+    const CopyForms forms = copyForms(file);
     const QDir folder(FileBackups::folderFor(file));
     QList<Copy> copies;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &entry : names) {
         Copy copy;
-        QRegularExpressionMatch match = numbered.match(entry);
+        QRegularExpressionMatch match = forms.numbered.match(entry);
         if (match.hasMatch()) {
             copy = {folder.filePath(entry), match.captured(1).toLongLong(), match.captured(2), 1};
             if (copy.sequence < 1)
                 continue;
         } else {
-            match = dated.match(entry);
+            match = forms.dated.match(entry);
             if (!match.hasMatch())
                 continue;
             copy = {folder.filePath(entry), 0, match.captured(1),
@@ -206,20 +229,68 @@ void syncFolder(const QString &folder)
 #endif
 }
 
-// Removes all but the newest kKept copies, never spared (the copy a restore
-// is putting back: it goes with a later save, once the file holds it).
-void prune(const QString &file, const QString &spared = QString())
+// The day a copy's name dates it to; invalid for a date no calendar has.
+QDate dayOf(const Copy &copy)
+{
+    return QDate::fromString(copy.stamp.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Removes the copies no longer kept: all but the newest kKept and, of the
+// older ones, the newest of each of the last kDays days up to now's. Never
+// removes spared (the copy a restore is putting back: it goes with a later
+// save, once the file holds it). A copy's reason goes with it, and so does
+// one whose copy was removed by hand.
+void prune(const QString &file, const QDateTime &now, const QString &spared = QString())
 {
     // A copy that cannot be removed only costs space.
     const QList<Copy> copies = copiesOf(file);
+    const QDate today = now.date();
+    QSet<QDate> days;
     for (qsizetype i = FileBackups::kKept; i < copies.size(); ++i) {
+        const QDate day = dayOf(copies.at(i));
+        // A date after today's is the clock's mistake, then or now: it holds
+        // no day of the last kDays.
+        if (day.isValid() && day <= today && day.daysTo(today) < FileBackups::kDays && !days.contains(day)) {
+            days.insert(day);
+            continue;
+        }
         if (!spared.isEmpty() && FileIdentity::same(copies.at(i).path, spared))
             continue;
-        QFile::remove(copies.at(i).path);
+        if (QFile::remove(copies.at(i).path))
+            QFile::remove(reasonFileOf(copies.at(i).path));
+    }
+    const CopyForms forms = copyForms(file);
+    const QDir folder(FileBackups::folderFor(file));
+    const QStringList reasons
+        = folder.entryList({QLatin1Char('*') + kReasonEnding}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &entry : reasons) {
+        const QString copy = entry.chopped(kReasonEnding.size());
+        if ((forms.numbered.match(copy).hasMatch() || forms.dated.match(copy).hasMatch())
+            && !QFileInfo(folder.filePath(copy)).isFile())
+            QFile::remove(folder.filePath(entry));
     }
 }
 
-QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView standing)
+// Tells beside a new copy what it was kept before. The copy is what counts:
+// a reason that cannot be written leaves it a copy without one.
+void tellReason(const QString &copy, const QString &reason)
+{
+    const QString name = reasonFileOf(copy);
+    // One line, whatever the caller wrote: listings show a copy per line.
+    const QString line = reason.simplified();
+    // One left by a copy of the same name, removed by hand, is not this one's.
+    if (line.isEmpty()) {
+        QFile::remove(name);
+        return;
+    }
+    try {
+        SafeFile::write(name, line.toUtf8() + '\n');
+    } catch (const AppError &) {
+        QFile::remove(name);
+    }
+}
+
+QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView standing, const QString &reason)
 {
     QFile in(file);
     openForReading(in);
@@ -270,11 +341,14 @@ QString keepCopy(const QString &file, const QDateTime &now, QByteArrayView stand
         if (claimName(made, path))
             break;
     }
+    tellReason(path, reason);
     syncFolder(folder);
     return path;
 }
 
 } // namespace
+
+const QString FileBackups::kBeforeRestore = QStringLiteral("visszaállítás előtt");
 
 QString FileBackups::folderFor(const QString &file)
 {
@@ -289,10 +363,21 @@ QStringList FileBackups::list(const QString &file)
     return paths;
 }
 
-QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayView standing)
+QString FileBackups::reason(const QString &copy)
 {
-    const QString path = keepCopy(file, now, standing);
-    prune(file);
+    QFile in(reasonFileOf(copy));
+    // A copy kept by an earlier version has none, and a copy's reason is
+    // one short line: anything else is no reason this program wrote.
+    constexpr qint64 kLongest = 4096;
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kLongest)
+        return {};
+    return QString::fromUtf8(in.readAll()).simplified();
+}
+
+QString FileBackups::keep(const QString &file, const QDateTime &now, QByteArrayView standing, const QString &reason)
+{
+    const QString path = keepCopy(file, now, standing, reason);
+    prune(file, now);
     return path;
 }
 
@@ -327,8 +412,8 @@ QString FileBackups::restore(
     // Nothing is removed before the file holds the copy: a write that fails,
     // or a run killed before it, must find every copy still there.
     if (QFileInfo::exists(file))
-        kept = keepCopy(file, now, QByteArrayView());
+        kept = keepCopy(file, now, QByteArrayView(), kBeforeRestore);
     SafeFile::write(file, bytes);
-    prune(file, source);
+    prune(file, now, source);
     return kept;
 }

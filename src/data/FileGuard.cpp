@@ -30,19 +30,52 @@ FileGuard::FileGuard(CsvTable &table, ErrorLog &log, Lock lock)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
     CsvTable::FileHooks hooks;
-    if (m_locking == Lock::Yes) {
-        hooks.opening = [this](const QString &fileName) { m_lock = FileGuard::lock(fileName); };
+    hooks.opening = [this](const QString &fileName) {
+        m_lastKept = QDateTime();
+        if (m_locking == Lock::Yes)
+            m_lock = FileGuard::lock(fileName);
+    };
+    if (m_locking == Lock::Yes)
         hooks.released = [this] { m_lock.reset(); };
-    }
     hooks.firstRewrite = [this](const QString &fileName, QByteArrayView asRead) {
         // Whatever stands in the file now is what the write replaces: the
         // file as it was opened, unless another program changed it since.
-        m_log.guard([&] {
-            if (QFileInfo::exists(fileName))
-                FileBackups::keep(fileName, m_clock(), asRead);
-        });
+        // A copy kept before an action of this open holds just that (or
+        // failed to, and said so once).
+        if (m_lastKept.isValid())
+            return;
+        keepNow(fileName, m_clock(), asRead, kBeforeFirstChange);
+    };
+    hooks.laterRewrite = [this](const QString &fileName) {
+        // Time between the copies, not a timer: a sitting with no save has
+        // nothing new to keep. Either way round, for a clock put back (the
+        // end of summer time) must not stop the copies for an hour.
+        const QDateTime now = m_clock();
+        if (m_lastKept.isValid() && std::abs(m_lastKept.secsTo(now)) < kKeepEveryMinutes * 60)
+            return;
+        keepNow(fileName, now, QByteArrayView(), kWhileEditing);
     };
     m_table.setFileHooks(std::move(hooks));
+}
+
+const QString FileGuard::kBeforeFirstChange = QStringLiteral("megnyitás utáni első módosítás előtt");
+const QString FileGuard::kWhileEditing = QStringLiteral("szerkesztés közben (tízpercenként)");
+
+bool FileGuard::keepBefore(const QString &reason)
+{
+    if (!m_table.isOpen() || m_table.fileName().isEmpty())
+        return false;
+    return keepNow(m_table.fileName(), m_clock(), QByteArrayView(), reason);
+}
+
+bool FileGuard::keepNow(const QString &fileName, const QDateTime &now, QByteArrayView standing, const QString &reason)
+{
+    // A copy that failed is not tried again at every save: the next try is
+    // the next copy's time.
+    m_lastKept = now;
+    if (!QFileInfo::exists(fileName))
+        return false;
+    return m_log.guard([&] { FileBackups::keep(fileName, now, standing, reason); });
 }
 
 FileGuard::~FileGuard()

@@ -31,6 +31,21 @@ QString period(const CsvTable &table, int row)
 
 } // namespace
 
+const QString BackupCopies::kBeforeUndo = QStringLiteral("visszavonás előtt");
+const QString BackupCopies::kBeforeReplacing = QStringLiteral("felülírás előtt (új számlafájl)");
+
+QString BackupCopies::beforeComputing(int first, int last)
+{
+    if (first == last)
+        return QStringLiteral("számítás előtt (%1. számla)").arg(first);
+    return QStringLiteral("számítás előtt (%1–%2. számla)").arg(first).arg(last);
+}
+
+QString BackupCopies::beforeAddingColumn(const QString &field)
+{
+    return QStringLiteral("a „%1” oszlop hozzáadása előtt").arg(field);
+}
+
 QList<BackupCopy> BackupCopies::list(const QString &billFile)
 {
     QList<BackupCopy> copies;
@@ -38,6 +53,7 @@ QList<BackupCopy> BackupCopies::list(const QString &billFile)
         BackupCopy copy;
         copy.path = path;
         copy.made = madeAt(path);
+        copy.reason = FileBackups::reason(path);
         // A copy is read as an open reads it, so one that restoring would
         // refuse shows as such before it is picked.
         CsvTable table(QString{});
@@ -59,7 +75,10 @@ QList<BackupCopy> BackupCopies::list(const QString &billFile)
 
 QString BackupCopies::describe(const BackupCopy &copy, const LocaleForms &forms)
 {
-    const QString made = forms.fromDateTime(copy.made);
+    // Copies of earlier versions read as they always did.
+    const QString made = copy.reason.isEmpty()
+        ? forms.fromDateTime(copy.made)
+        : QStringLiteral("%1, %2").arg(forms.fromDateTime(copy.made), copy.reason);
     if (copy.bills < 0)
         return QStringLiteral("%1: nem nyitható meg").arg(made);
     if (copy.bills == 0)

@@ -7,10 +7,12 @@
 #include <QString>
 
 // The dated copies of a bill file as a person picks one to put back: when
-// each was made and which bills it holds.
+// each was made, what it was kept before and which bills it holds.
 struct BackupCopy {
     QString path;
     QDateTime made;
+    // Empty for a copy kept by an earlier version, which did not tell.
+    QString reason;
     // -1 when the copy cannot be opened; restoring it would be refused.
     int bills = 0;
     // The first and the last bill's "Kezdő dátum" - "Záró dátum", as stored.
@@ -19,6 +21,15 @@ struct BackupCopy {
 };
 
 namespace BackupCopies {
+
+// What the copies kept before the workspace's whole-file actions were kept
+// before, for FileGuard::keepBefore. The bills are numbered as the
+// navigator numbers them, from 1.
+QString beforeComputing(int first, int last);
+QString beforeAddingColumn(const QString &field);
+extern const QString kBeforeUndo;
+// A file replaced by a new, empty bill file.
+extern const QString kBeforeReplacing;
 
 // The copies of billFile, newest first.
 QList<BackupCopy> list(const QString &billFile);

@@ -228,7 +228,7 @@ void BillFileLifecycle::createNewBillFile()
             CsvTable &bills = m_workspace.CsvData1();
             const bool ownFile = bills.isOpen() && QFileInfo(bills.fileName()) == QFileInfo(file);
             const std::unique_ptr<QLockFile> lock = ownFile ? nullptr : FileGuard::lock(file);
-            FileBackups::keep(file);
+            FileBackups::keep(file, QDateTime::currentDateTime(), QByteArrayView(), BackupCopies::kBeforeReplacing);
             SafeFile::write(file, BillFields::newFileContent());
         } else {
             SafeFile::write(file, BillFields::newFileContent());

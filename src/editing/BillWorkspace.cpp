@@ -6,6 +6,7 @@
 #include "data/ClosedBillLine.h"
 #include "data/FileBackups.h"
 #include "data/TypedDates.h"
+#include "editing/BackupCopies.h"
 #include "editing/ChartBuilder.h"
 #include "editing/ClosedBillGuard.h"
 #include "editing/ErrorReport.h"
@@ -556,6 +557,7 @@ int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &
     const bool saved = m_errorlog.guard([&] {
         m_bills.setRecordNumber(stored - 1);
         StandingData::record(m_bills, savedata);
+        m_billGuard.keepBefore(BackupCopies::beforeComputing(first, stored - 1));
         m_bills.writeToFile(m_bills.fileName());
         m_bills.commitPendingUpdates();
     });
@@ -632,6 +634,7 @@ bool BillWorkspace::addSupplierColumn()
             return;
         m_bills.finishPendingEdit();
         const int record = m_bills.recordNumber();
+        m_billGuard.keepBefore(BackupCopies::beforeAddingColumn(BillCheck::SupplierPayable));
         {
             // A new column reaches the table's observers as a new file would.
             UndoHistory::Pause pause(m_undo);
@@ -703,6 +706,8 @@ bool BillWorkspace::undoStep(const UndoStep &step)
         m_bills.post();
         return !m_storeRefused;
     case UndoStep::Kind::FieldAdded:
+        if (!m_savesDeferred)
+            m_billGuard.keepBefore(BackupCopies::kBeforeUndo);
         m_bills.removeLastField(step.field);
         if (!m_savesDeferred)
             m_bills.writeToFile(m_bills.fileName());
@@ -746,6 +751,7 @@ bool BillWorkspace::undo()
             else if (step.kind != UndoStep::Kind::FieldAdded)
                 shown = step.row + 1;
         } else {
+            m_billGuard.keepBefore(BackupCopies::kBeforeUndo);
             m_savesDeferred = true;
             auto resume = qScopeGuard([this] { m_savesDeferred = false; });
             for (auto step = entry.steps.crbegin(); step != entry.steps.crend(); ++step) {

@@ -6,8 +6,15 @@
 
 int runBackups(const CliArguments &args, CliContext &context)
 {
-    for (const QString &copy : FileBackups::list(args.text(QStringLiteral("BILLFILE"))))
-        context.out << copy << '\n';
+    // A copy's path alone, as ever, when it does not tell what it was kept
+    // before (copies of earlier versions); otherwise a tab and that.
+    for (const QString &copy : FileBackups::list(args.text(QStringLiteral("BILLFILE")))) {
+        const QString reason = FileBackups::reason(copy);
+        context.out << copy;
+        if (!reason.isEmpty())
+            context.out << '\t' << reason;
+        context.out << '\n';
+    }
     context.out.flush();
     return CliExit::Ok;
 }

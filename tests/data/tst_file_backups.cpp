@@ -81,10 +81,12 @@ private Q_SLOTS:
     }
 
     // Whatever the clock does between saves, the copies left are those of
-    // the newest saves, newest first, and the last save's copy among them.
+    // the newest saves, newest first, and the last save's copy among them;
+    // after them, the newest older copy of a day up to the last save's.
     void newestKeptUnderAnyClock_data()
     {
         QTest::addColumn<QList<qint64>>("secondsFromStart");
+        QTest::addColumn<QList<int>>("daily");
 
         const auto steps = [](int count, qint64 from, qint64 step) {
             QList<qint64> seconds;
@@ -92,18 +94,21 @@ private Q_SLOTS:
                 seconds << from + i * step;
             return seconds;
         };
-        QTest::newRow("a minute apart") << steps(25, 0, 60);
-        QTest::newRow("25 in one second") << steps(25, 0, 0);
-        QTest::newRow("45 in one second") << steps(45, 0, 0);
-        QTest::newRow("back an hour after 20") << steps(20, 3600, 1) + steps(5, 0, 1);
-        QTest::newRow("back a day, same second") << steps(20, 86400, 0) + steps(5, 0, 0);
-        QTest::newRow("each save earlier") << steps(25, 100000, -60);
-        QTest::newRow("forward a year and back") << steps(10, 0, 1) + steps(10, 365 * 86400, 1) + steps(10, 20, 1);
+        QTest::newRow("a minute apart") << steps(25, 0, 60) << QList<int>{4};
+        QTest::newRow("25 in one second") << steps(25, 0, 0) << QList<int>{4};
+        QTest::newRow("45 in one second") << steps(45, 0, 0) << QList<int>{24};
+        QTest::newRow("back an hour after 20") << steps(20, 3600, 1) + steps(5, 0, 1) << QList<int>{4};
+        // The older copies are dated the day after the last save's.
+        QTest::newRow("back a day, same second") << steps(20, 86400, 0) + steps(5, 0, 0) << QList<int>{};
+        QTest::newRow("each save earlier") << steps(25, 100000, -60) << QList<int>{4};
+        QTest::newRow("forward a year and back")
+            << steps(10, 0, 1) + steps(10, 365 * 86400, 1) + steps(10, 20, 1) << QList<int>{9};
     }
 
     void newestKeptUnderAnyClock()
     {
         QFETCH(QList<qint64>, secondsFromStart);
+        QFETCH(QList<int>, daily);
         for (qsizetype i = 0; i < secondsFromStart.size(); ++i) {
             QVERIFY(writeFile(m_file, QByteArray::number(i)));
             FileBackups::keep(m_file, at(0).addSecs(secondsFromStart.at(i)));
@@ -113,6 +118,8 @@ private Q_SLOTS:
             contents << readFile(copy);
         QList<QByteArray> expected;
         for (qsizetype i = secondsFromStart.size() - 1; i >= 0 && expected.size() < FileBackups::kKept; --i)
+            expected << QByteArray::number(i);
+        for (const int i : daily)
             expected << QByteArray::number(i);
         QCOMPARE(contents, expected);
     }
@@ -135,9 +142,14 @@ private Q_SLOTS:
         FileBackups::restore(m_file, dated.at(2), at(1));
         QCOMPARE(readFile(m_file), dated.at(2).toUtf8());
 
+        // They tell nothing of what they were kept before.
+        for (const QString &name : dated)
+            QCOMPARE(FileBackups::reason(QDir(folder).filePath(name)), QString());
+
+        // Past the days that keep one copy each, they go first.
         for (int i = 0; i < FileBackups::kKept; ++i) {
             QVERIFY(writeFile(m_file, QByteArray::number(i)));
-            FileBackups::keep(m_file, at(2));
+            FileBackups::keep(m_file, at(2).addDays(FileBackups::kDays));
         }
         QCOMPARE(FileBackups::list(m_file).size(), FileBackups::kKept);
         for (const QString &name : dated)
@@ -184,9 +196,10 @@ private Q_SLOTS:
         // Files of other bill files and of the user share the folder untouched.
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek/masik.csv.2000-01-01T00-00-00.csv")), "x"));
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek/jegyzet.txt")), "x"));
+        // Each older than the days that keep one copy each.
         for (int i = 0; i < 25; ++i) {
             QVERIFY(writeFile(m_file, QByteArray::number(i)));
-            FileBackups::keep(m_file, at(i));
+            FileBackups::keep(m_file, at(i).addDays(i * FileBackups::kDays));
         }
         const QStringList copies = FileBackups::list(m_file);
         QCOMPARE(copies.size(), FileBackups::kKept);
@@ -194,6 +207,135 @@ private Q_SLOTS:
         QCOMPARE(readFile(copies.last()), QByteArray("5"));
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("mentesek/masik.csv.2000-01-01T00-00-00.csv"))));
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("mentesek/jegyzet.txt"))));
+    }
+
+    // What is left after a copy is kept at noon on 15 December 2026, of
+    // copies made before it in the order given: "n-3" is a numbered copy
+    // dated three days earlier, "o-3" one named by its date alone (from
+    // before the numbers, so listed after every numbered one). Left: their
+    // places in that order from 1, the new copy's one past the last.
+    void retention_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QList<int>>("left");
+
+        const auto copies = [](int count, const QString &kind) { return QList<QString>(count, kind); };
+        const auto places = [](int from, int to) {
+            QList<int> list;
+            for (int place = from; place >= to; --place)
+                list << place;
+            return list;
+        };
+        QTest::newRow("a long sitting today: the newest older one stays")
+            << copies(30, QStringLiteral("n0")) << places(31, 11);
+        QStringList daily;
+        for (int day = -39; day <= 0; ++day)
+            daily << QStringLiteral("n%1").arg(day);
+        QTest::newRow("a copy a day for 40 days: 30 days' worth stay") << daily << places(41, 11);
+        QStringList threeADay;
+        for (int day = -12; day <= -1; ++day)
+            threeADay << copies(3, QStringLiteral("n%1").arg(day));
+        QTest::newRow("three a day: the last of each older day")
+            << threeADay << places(37, 18) + QList<int>{17, 15, 12, 9, 6, 3};
+        QTest::newRow("older than 30 days: only the newest 20") << copies(25, QStringLiteral("n-31")) << places(26, 7);
+        QTest::newRow("the 30th day back is the last kept")
+            << QStringList{"n-30", "n-29"} + copies(19, QStringLiteral("n0")) << places(22, 2);
+        QTest::newRow("a day ahead of the clock keeps none")
+            << QStringList{"n5"} + copies(20, QStringLiteral("n0")) << places(22, 2);
+        QTest::newRow("dated names count by their date")
+            << QStringList{"o-40", "o-3", "o-3"} + copies(20, QStringLiteral("n0")) << places(24, 3);
+        QTest::newRow("fewer than 20: all stay") << QStringList{"o-400", "n-100", "n-1"} << places(4, 1);
+    }
+
+    void retention()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QList<int>, left);
+        const QDateTime noon = LocaleForms::makeDateTime(2026, 12, 15, 12, 0);
+        const QDir folder(FileBackups::folderFor(m_file));
+        QVERIFY(QDir().mkpath(folder.path()));
+        qint64 sequence = 0;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const QString &kind = before.at(i);
+            // A second apart, so the dated names are apart too.
+            const QString stamp
+                = noon.addDays(kind.mid(1).toInt()).addSecs(-3600 + i).toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+            const QString name = kind.startsWith(u'o')
+                ? QStringLiteral("szamla.csv.%1.csv").arg(stamp)
+                : QStringLiteral("szamla.csv.%1.%2.csv").arg(++sequence, 6, 10, QLatin1Char('0')).arg(stamp);
+            QVERIFY(writeFile(folder.filePath(name), QByteArray::number(i + 1)));
+        }
+        QVERIFY(writeFile(m_file, QByteArray::number(before.size() + 1)));
+        FileBackups::keep(m_file, noon);
+
+        QList<int> found;
+        for (const QString &copy : FileBackups::list(m_file))
+            found << readFile(copy).toInt();
+        QCOMPARE(found, left);
+    }
+
+    // A copy tells what it was kept before; the copy that a same file
+    // brings back is the one kept first, with its own reason.
+    void reasons()
+    {
+        QVERIFY(writeFile(m_file, "a\r\n"));
+        const QString plain = FileBackups::keep(m_file, at(1));
+        QCOMPARE(FileBackups::reason(plain), QString());
+        QVERIFY(writeFile(m_file, "b\r\n"));
+        const QString told = FileBackups::keep(m_file, at(2), QByteArrayView(), QStringLiteral("számítás előtt"));
+        QCOMPARE(FileBackups::reason(told), QStringLiteral("számítás előtt"));
+        QCOMPARE(FileBackups::keep(m_file, at(3), QByteArrayView(), QStringLiteral("visszavonás előtt")), told);
+        QCOMPARE(FileBackups::reason(told), QStringLiteral("számítás előtt"));
+        // One line, whatever the caller gave: a listing shows a copy a line.
+        QVERIFY(writeFile(m_file, "c\r\n"));
+        const QString lines = FileBackups::keep(m_file, at(4), QByteArrayView(), QStringLiteral("első\nmásodik\tsor "));
+        QCOMPARE(FileBackups::reason(lines), QStringLiteral("első második sor"));
+        // The reasons are no copies of their own.
+        QCOMPARE(FileBackups::list(m_file), (QStringList{lines, told, plain}));
+
+        // The copy a restore keeps says so.
+        QVERIFY(writeFile(m_file, "d\r\n"));
+        const QString kept = FileBackups::restore(m_file, plain, at(5));
+        QCOMPARE(FileBackups::reason(kept), FileBackups::kBeforeRestore);
+        QCOMPARE(readFile(kept), QByteArray("d\r\n"));
+    }
+
+    // A copy removed takes its reason along, and so does one removed by
+    // hand; the user's own files with such an ending stay.
+    void reasonsGoWithTheirCopies()
+    {
+        const QDir folder(FileBackups::folderFor(m_file));
+        QVERIFY(writeFile(m_file, "0"));
+        const QString first = FileBackups::keep(m_file, at(0), QByteArrayView(), QStringLiteral("első"));
+        QVERIFY(writeFile(m_file, "1"));
+        const QString byHand = FileBackups::keep(m_file, at(1), QByteArrayView(), QStringLiteral("kézzel törölt"));
+        QVERIFY(QFile::remove(byHand));
+        const QString users = folder.filePath(QStringLiteral("jegyzet.oka.txt"));
+        const QString othersReason
+            = folder.filePath(QStringLiteral("masik.csv.000001.2026-12-15T10-00-00.csv.oka.txt"));
+        QVERIFY(writeFile(users, "x"));
+        QVERIFY(writeFile(othersReason, "x"));
+        QVERIFY(QFileInfo::exists(first + QStringLiteral(".oka.txt")));
+        QVERIFY(QFileInfo::exists(byHand + QStringLiteral(".oka.txt")));
+
+        // Days apart, so only the newest 20 stay.
+        for (int i = 2; i < FileBackups::kKept + 2; ++i) {
+            QVERIFY(writeFile(m_file, QByteArray::number(i)));
+            FileBackups::keep(m_file, at(0).addDays(i * FileBackups::kDays), QByteArrayView(), QStringLiteral("ok"));
+        }
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(first + QStringLiteral(".oka.txt")));
+        QVERIFY(!QFileInfo::exists(byHand + QStringLiteral(".oka.txt")));
+        QVERIFY(QFileInfo::exists(users));
+        QVERIFY(QFileInfo::exists(othersReason));
+        // Each copy left has its own reason beside it, and nothing else is there.
+        QStringList expected{QFileInfo(users).fileName(), QFileInfo(othersReason).fileName()};
+        for (const QString &copy : FileBackups::list(m_file)) {
+            QCOMPARE(FileBackups::reason(copy), QStringLiteral("ok"));
+            expected << QFileInfo(copy).fileName() << QFileInfo(copy).fileName() + QStringLiteral(".oka.txt");
+        }
+        expected.sort();
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name), expected);
     }
 
     void failures_data()
@@ -351,9 +493,10 @@ private Q_SLOTS:
         QCOMPARE(readFile(kept), QByteArray("a\r\nnow\r\n"));
         QCOMPARE(FileBackups::list(m_file), QStringList{kept} + before);
 
-        // Once the file holds it, the next copy makes room as ever.
+        // Once the file holds it, the next copy makes room as ever (on a
+        // day when that day's copies are no longer kept).
         QVERIFY(writeFile(m_file, "a\r\nlater\r\n"));
-        FileBackups::keep(m_file, at(41));
+        FileBackups::keep(m_file, at(41).addDays(FileBackups::kDays));
         QCOMPARE(FileBackups::list(m_file).size(), FileBackups::kKept);
         QVERIFY(!QFileInfo::exists(oldest));
     }

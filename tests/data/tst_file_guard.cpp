@@ -108,6 +108,112 @@ private Q_SLOTS:
         QCOMPARE(g.log.lines(), QStringList());
     }
 
+    // One open file changed and saved again and again, each step at the
+    // minute given after the open: a plain minute is a change saved, "c" a
+    // change saved by the close, "k" a copy asked for before an action.
+    // Kept: the copies, newest first, as the step before which each was
+    // kept and what it says it was kept before ("first" change, "while"
+    // editing, "before" the action).
+    void copiesDuringASitting_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("kept");
+
+        QStringList minutes;
+        for (int minute = 0; minute <= 30; ++minute)
+            minutes << QString::number(minute);
+        QTest::newRow("a save a minute for half an hour")
+            << minutes << QStringList{"30 while", "20 while", "10 while", "0 first"};
+        QTest::newRow("a pause longer than ten minutes")
+            << QStringList{"0", "2", "30", "31"} << QStringList{"2 while", "0 first"};
+        QTest::newRow("nine minutes are not ten") << QStringList{"0", "9", "10"} << QStringList{"2 while", "0 first"};
+        QTest::newRow("the close is a save too") << QStringList{"0", "c12"} << QStringList{"1 while", "0 first"};
+        QTest::newRow("the clock put back an hour")
+            << QStringList{"0", "5", "-55", "-54", "-44"} << QStringList{"4 while", "2 while", "0 first"};
+        QTest::newRow("a copy before an action starts the ten minutes again")
+            << QStringList{"0", "k8", "12", "18"} << QStringList{"3 while", "1 before", "0 first"};
+        QTest::newRow("an action before the first save")
+            << QStringList{"k0", "1", "11"} << QStringList{"2 while", "0 before"};
+        QTest::newRow("two actions with no save between")
+            << QStringList{"0", "k1", "k2"} << QStringList{"1 before", "0 first"};
+    }
+
+    void copiesDuringASitting()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, kept);
+        const QString action = QStringLiteral("számítás előtt (1–3. számla)");
+        Guarded g(m_file);
+        const QDateTime opened = LocaleForms::makeDateTime(2026, 12, 15, 10, 0);
+        QDateTime now = opened;
+        g.guard.setClock([&now] { return now; });
+        QVERIFY(g.open());
+        // The file as it stood before each step.
+        QList<QByteArray> standing;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps.at(i);
+            const QChar kind = step.at(0).isLetter() ? step.at(0) : QChar();
+            now = opened.addSecs(60 * step.mid(kind.isNull() ? 0 : 1).toInt());
+            standing << readFile(m_file);
+            if (kind == u'k') {
+                QVERIFY(g.guard.keepBefore(action));
+                continue;
+            }
+            g.change(QStringLiteral("s%1").arg(i));
+            QVERIFY(kind == u'c' ? g.close() : g.write());
+        }
+        QCOMPARE(g.log.lines(), QStringList());
+
+        const QMap<QString, QString> reasons{{FileGuard::kBeforeFirstChange, QStringLiteral("first")},
+            {FileGuard::kWhileEditing, QStringLiteral("while")}, {action, QStringLiteral("before")}};
+        QStringList found;
+        QList<QByteArray> contents;
+        for (const QString &copy : FileBackups::list(m_file)) {
+            found << reasons.value(FileBackups::reason(copy), FileBackups::reason(copy));
+            contents << readFile(copy);
+        }
+        QStringList expected;
+        QList<QByteArray> expectedContents;
+        for (const QString &copy : std::as_const(kept)) {
+            expected << copy.section(u' ', 1);
+            expectedContents << standing.at(copy.section(u' ', 0, 0).toInt());
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(contents, expectedContents);
+    }
+
+    void keepBeforeNeedsAnOpenFile()
+    {
+        Guarded g(m_file);
+        QVERIFY(!g.guard.keepBefore(QStringLiteral("számítás előtt")));
+        QVERIFY(g.open());
+        QVERIFY(g.guard.keepBefore(QStringLiteral("számítás előtt")));
+        QCOMPARE(copies(), QStringList{"a,b\r\n1,2\r\n"});
+        QVERIFY(g.close());
+        QVERIFY(!g.guard.keepBefore(QStringLiteral("visszavonás előtt")));
+        QCOMPARE(copies().size(), 1);
+        QCOMPARE(g.log.lines(), QStringList());
+    }
+
+    // A copy that cannot be kept is one line, and the action goes on.
+    void keepBeforeThatFailsIsOneLine()
+    {
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("mentesek")), "a file in the way"));
+        Guarded g(m_file);
+        pinClock(g.log);
+        QVERIFY(g.open());
+        QVERIFY(!g.guard.keepBefore(QStringLiteral("számítás előtt")));
+        QCOMPARE(g.log.lines().size(), 1);
+        QVERIFY2(g.log.lines().first().contains(QStringLiteral(" - FileCreateError - Unable to create file \"%1\"")
+                                                    .arg(m_dir.filePath(QStringLiteral("mentesek")))),
+            qPrintable(g.log.lines().first()));
+        // Nor is it tried again by the save that follows at once.
+        g.change(QStringLiteral("x"));
+        QVERIFY(g.write());
+        QCOMPARE(readFile(m_file), QByteArray("a,b\r\nx,2\r\n"));
+        QCOMPARE(g.log.lines().size(), 1);
+    }
+
     // Another program writes the file while this one has it open (the
     // discount file is not locked; a hand edit reaches any file). What it
     // wrote is never undone: a table with nothing of its own to write

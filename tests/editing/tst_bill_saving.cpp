@@ -2,6 +2,8 @@
 // saving after every store and delete.
 
 #include "WorkspaceFixture.h"
+#include "data/FileBackups.h"
+#include "editing/BackupCopies.h"
 
 #include <QtTest>
 
@@ -358,11 +360,15 @@ void TestBillSaving::addSupplierColumn()
     written.setFileName(QString());
     written.close();
 
-    // Saved as every change is: the file as it was is kept as a copy first.
-    const QStringList copies = QDir(f.dir.filePath(QStringLiteral("mentesek"))).entryList(QDir::Files);
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(TestSupport::readFile(f.dir.filePath(QStringLiteral("mentesek/") + copies.first())),
-        BillFiles::content(before));
+    // The file as it stood before the column is kept as a copy first,
+    // saying so; a bill stored first was saved as every change is, keeping
+    // the file as it was opened.
+    const QByteArray beforeColumn = BillFiles::content(expected);
+    const QStringList copies = FileBackups::list(f.billFile());
+    QCOMPARE(copies.size(), beforeColumn == BillFiles::content(before) ? 1 : 2);
+    QCOMPARE(TestSupport::readFile(copies.first()), beforeColumn);
+    QCOMPARE(FileBackups::reason(copies.first()), BackupCopies::beforeAddingColumn(supplier));
+    QCOMPARE(TestSupport::readFile(copies.last()), BillFiles::content(before));
 }
 
 void TestBillSaving::addSupplierColumnOnlyOnce()

@@ -3,6 +3,7 @@
 // held before, bill by bill and as a whole.
 
 #include "WorkspaceFixture.h"
+#include "data/FileBackups.h"
 
 #include <QTest>
 
@@ -139,9 +140,14 @@ private Q_SLOTS:
         QVERIFY(readFile(f.billFile()) != before);
         QCOMPARE(f.workspace.undoHistory().size(), 1);
 
+        const QByteArray computed = readFile(f.billFile());
         QVERIFY(f.workspace.undo());
         QCOMPARE(readFile(f.billFile()), before);
         QVERIFY(f.lines().last().endsWith(QStringLiteral("Visszavonva: a(z) 1–13. számla kiszámolása.")));
+        // What the undo replaced is kept, and says so in the restore list.
+        const QString kept = FileBackups::list(f.billFile()).value(0);
+        QCOMPARE(readFile(kept), computed);
+        QCOMPARE(FileBackups::reason(kept), QStringLiteral("visszavonás előtt"));
         QVERIFY(!f.workspace.canUndo());
     }
 

@@ -210,7 +210,9 @@ private Q_SLOTS:
             length, inside, int(FileBackups::list(m_file).size()), int(passing.size()));
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'|')));
-        QVERIFY(FileBackups::list(m_file).size() <= FileBackups::kKept);
+        // The newest 20, and of the older ones the newest of today (and of
+        // yesterday, for a run across midnight).
+        QVERIFY(FileBackups::list(m_file).size() <= FileBackups::kKept + 2);
         QVERIFY(inside >= 75);
     }
 };

@@ -3,6 +3,7 @@
 #include "data/BillFields.h"
 #include "data/FileBackups.h"
 #include "data/FileGuard.h"
+#include "data/LocaleForms.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -36,9 +37,9 @@ private Q_SLOTS:
 
         const CliResult listed = run({QStringLiteral("backups"), m_file});
         QCOMPARE(listed.status, 0);
-        const QStringList copies = listed.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(copies, FileBackups::list(m_file));
+        const QStringList copies = FileBackups::list(m_file);
         QCOMPARE(copies.size(), 1);
+        QCOMPARE(listed.out, copies.first() + u'\t' + FileGuard::kBeforeFirstChange + u'\n');
         QCOMPARE(readFile(copies.first()), header + "\n");
 
         const CliResult restored = run({QStringLiteral("restore"), m_file, QFileInfo(copies.first()).fileName()});
@@ -50,6 +51,29 @@ private Q_SLOTS:
         QCOMPARE(after.size(), 2);
         QVERIFY(restored.out.contains(after.first()));
         QCOMPARE(readFile(after.first()), header + "\r\n");
+        QCOMPARE(run({QStringLiteral("backups"), m_file}).out,
+            after.first() + QStringLiteral("\tvisszaállítás előtt\n") + listed.out);
+    }
+
+    // A copy that tells what it was kept before is listed with a tab and
+    // that; one of an earlier version, which does not, by its path alone.
+    void listingTellsWhatEachCopyWasKeptBefore()
+    {
+        const QString folder = FileBackups::folderFor(m_file);
+        const QString dated = QDir(folder).filePath(QStringLiteral("szamla.csv.2026-12-14T09-00-00.csv"));
+        QVERIFY(writeFile(dated, "a\r\n"));
+        const QDateTime at = LocaleForms::makeDateTime(2026, 12, 15, 10, 30);
+        QVERIFY(writeFile(m_file, "b\r\n"));
+        const QString plain = FileBackups::keep(m_file, at);
+        QVERIFY(writeFile(m_file, "c\r\n"));
+        const QString told = FileBackups::keep(
+            m_file, at.addSecs(60), QByteArrayView(), QStringLiteral("számítás előtt (3–300. számla)"));
+
+        const CliResult listed = run({QStringLiteral("backups"), m_file});
+        QCOMPARE(listed.status, 0);
+        QCOMPARE(listed.err, QString());
+        QCOMPARE(
+            listed.out, told + QStringLiteral("\tszámítás előtt (3–300. számla)\n") + plain + u'\n' + dated + u'\n');
     }
 
     // Only a bill file is put back as one: the discount file, or any other
