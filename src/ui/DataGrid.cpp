@@ -221,8 +221,17 @@ void DataGrid::widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRig
     // have; a grid out of sight is fitted when it is shown.
     if (m_fitPending || !topLeft.isValid() || !bottomRight.isValid())
         return;
+    // Only the rows on screen are measured: a stretch of thousands of bills
+    // stored at once measured every cell of every bill, seconds in which the
+    // window could not be drawn. A row scrolled into view later shows what
+    // does not fit elided, as a value typed in another program would.
+    const int firstShown = std::max(rowAt(0), 0);
+    const int lastShown = rowAt(viewport()->height() - 1) < 0 ? m_model.rowCount() - 1
+                                                              : rowAt(viewport()->height() - 1);
+    const int first = std::max(topLeft.row(), firstShown);
+    const int last = std::min(bottomRight.row(), lastShown);
     UiGuard::quietly([&] {
-        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int row = first; row <= last; ++row) {
             for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
                 const int wanted = sizeHintForIndex(m_model.index(row, column)).width() + (showGrid() ? 1 : 0);
                 if (wanted > columnWidth(column) && columnWidth(column) < 400)
