@@ -473,31 +473,32 @@ bool BillWorkspace::calculateCurrent()
 
 int BillWorkspace::runStretch(int first, int last)
 {
-    int computed = 0;
-    int record = first;
-    bool stored = true;
-    while (stored && record <= last) {
-        const int through = computeInOnePass(record, last);
-        computed += through - record;
-        record = through;
-        if (record > last)
-            break;
-        // The bill the one pass could not compute runs once more on the bills
-        // themselves, so that its line and its edit state are as they always were.
-        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
-            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
-        if (stored) {
-            ++computed;
-            ++record;
-        }
-    }
-    if (stored) {
+    const int record = computeStretch(first, last);
+    const int computed = record - first;
+    if (record > last) {
         tellComputed(last);
         m_errorlog.appendNote(kComputedCount.arg(computed));
     } else {
         m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
     }
     return computed;
+}
+
+int BillWorkspace::computeStretch(int first, int last)
+{
+    int record = first;
+    while (record <= last) {
+        record = computeInOnePass(record, last);
+        if (record > last)
+            break;
+        // The bill the one pass could not compute runs once more on the bills
+        // themselves, so that its line and its edit state are as they always were.
+        if (!m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+            || !calculateoneClick(m_bills, m_discounts, m_errorlog, record))
+            break;
+        ++record;
+    }
+    return record;
 }
 
 int BillWorkspace::computeInOnePass(int first, int last)

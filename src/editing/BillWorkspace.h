@@ -133,6 +133,13 @@ public:
     // run on the bills themselves, so its line and edit state are as ever.
     // Says how many bills it computed in a message line and returns that number.
     int calculateFromHere();
+    // Bills first to last computed as "Számítások végrehajtása az aktuális
+    // számlánál" on each in turn would compute them, without a question or a
+    // line of its own: on a copy, stored in one pass, saved, charted and
+    // marked once, as calculateFromHere does. Stops at the first bill not
+    // stored, which is run on the bills themselves for its line. Returns
+    // that bill, or last + 1 when every bill was computed and stored.
+    int computeStretch(int first, int last);
     // What a run on the bill at record would build on that cannot be
     // trusted, as one warning naming the bill before: empty when the bill
     // before is computed and up to date (or there is none).
