@@ -134,6 +134,8 @@ def main():
     parser.add_argument("--work", help="folder for the generated files (default: a new temporary one)")
     parser.add_argument("--sizes", default="1000,10000,100000",
                         help="bill counts: the small file, the middle one, the large one")
+    parser.add_argument("--problem-bills", type=int, default=42000,
+                        help="bills of the file whose every bill the year summary reports (default 42000)")
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each side (default 7)")
     parser.add_argument("--platform", choices=["xvfb", "offscreen"],
                         help="where the windows start (default: xvfb when Xvfb is installed)")
@@ -143,7 +145,7 @@ def main():
                         help="100 bills, one run, no waiting: only that the table comes out")
     args = parser.parse_args()
     if args.smoke:
-        args.sizes, args.runs, args.max_load = "100,100,100", 1, None
+        args.sizes, args.runs, args.max_load, args.problem_bills = "100,100,100", 1, None, 100
         args.platform = args.platform or "offscreen"
     sizes = [int(s) for s in args.sizes.split(",")]
     small, large = sizes[0], sizes[-1]
@@ -177,6 +179,13 @@ def main():
         files[count] = path
     empty = os.path.join(work, "bills-0.csv")
     genbills.write_bills(empty, 0)
+    # For the recomputes: no bill closed, so a run goes through every bill.
+    open_bills = os.path.join(work, "open-%d.csv" % small)
+    genbills.write_bills(open_bills, small, closed=False)
+    problems = os.path.join(work, "problems-%d.csv" % args.problem_bills)
+    if not os.path.exists(problems):
+        print("generating %d bills with problems..." % args.problem_bills, file=sys.stderr)
+        genbills.write_bills(problems, args.problem_bills, problems=True)
 
     env = dict(os.environ, LC_ALL="hu_HU.UTF-8", LANG="hu_HU.UTF-8", TZ="Europe/Budapest")
     env.pop("KALVINOR_FIRST_PAINT", None)
@@ -246,6 +255,25 @@ def main():
         "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "at most 1.5x",
         t_calc / t_small_resave, t_calc / t_small_resave <= 1.5, "x"))
 
+    print("timing recalculate...", file=sys.stderr)
+    recalc_file = os.path.join(work, "recalculate-%d.csv" % small)
+
+    def recalculate():
+        # Every run on the file as generated, so that every bill changes.
+        shutil.copyfile(open_bills, recalc_file)
+        result = run([cli, "recalculate", recalc_file, "--discounts", discounts], env, capture=True)
+        if result.output != "%d\n" % small:
+            sys.exit("Error: recalculate computed %s bills, not %d" % (result.output.strip(), small))
+        return result
+
+    got = alternate({"recalculate": recalculate, "resave": resave(copy(open_bills, "resave-open.csv"))}, args.runs)
+    t_recalc = median([r.seconds for r in got["recalculate"]])
+    t_small_resave = median([r.seconds for r in got["resave"]])
+    rows.append(("`kalvinor-cli recalculate` of the %s-bill file (no bill closed): %s" % (
+        "{:,}".format(small), seconds(t_recalc)),
+        "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "at most 3x",
+        t_recalc / t_small_resave, t_recalc / t_small_resave <= 3, "x"))
+
     print("timing start-up on %s..." % platform, file=sys.stderr)
     xvfb = None
     window_env = dict(env, KALVINOR_FIRST_PAINT="1")
@@ -290,7 +318,11 @@ def main():
         command = [bench, "--work", bench_work, "--discounts", discounts] + (files_ or [
             "--bills", files[small], "--big", files[large]]) + [
             "--benchmark_filter=" + filter_, "--benchmark_format=json"] + list(extra)
-        return json.loads(run(command, bench_env, capture=True).output)["benchmarks"]
+        found = json.loads(run(command, bench_env, capture=True).output)["benchmarks"]
+        for b in found:
+            if b.get("error_occurred"):
+                sys.exit("Error: %s: %s" % (b["name"], b.get("error_message", "")))
+        return found
 
     def stores():
         found = gbench("^WindowStore(AndChart)?$", ["--benchmark_min_time=0.5"], ["--bills", files[small]])
@@ -298,8 +330,12 @@ def main():
         times["marks"] = next(b["marks_s"] for b in found if b["name"] == "WindowStore")
         return times
 
-    print("timing one store in the window...", file=sys.stderr)
-    got = alternate({"store": stores, "resave": resave(resave_file)}, args.runs)
+    def recompute():
+        found = gbench("^WindowRecompute$", ["--benchmark_min_time=0.5"], ["--recompute", open_bills])
+        return found[0]["real_time"] / 1e3
+
+    print("timing one store and a recompute of every bill in the window...", file=sys.stderr)
+    got = alternate({"store": stores, "recompute": recompute, "resave": resave(resave_file)}, args.runs)
     t_store = median([r["WindowStoreAndChart"] for r in got["store"]])
     t_store_grid = median([r["WindowStore"] for r in got["store"]])
     t_small_resave = median([r.seconds for r in got["resave"]])
@@ -313,13 +349,40 @@ def main():
                  "checked again), %s bills: %s" % ("{:,}".format(small), seconds(t_marks)),
                  "the store with the bills' tab in front: %s" % seconds(t_store_grid), "at most 0.1x",
                  t_marks / t_store_grid, t_marks / t_store_grid <= 0.1, "x"))
+    t_recompute = median(got["recompute"])
+    rows.append(("recompute from the first bill to the last in the window (\"Számítások végrehajtása innen az "
+                 "utolsó számláig\": every bill computed and stored, one file write, chart and marks brought up to "
+                 "date; then the chart's tab shown and the bills' tab again), %s bills, none closed: %s" % (
+                     "{:,}".format(small), seconds(t_recompute)),
+                 "one store in the window, as above: %s" % seconds(t_store), "at most 5x",
+                 t_recompute / t_store, t_recompute / t_store <= 5, "x"))
     extra_rows.append(("the same store with the bills' tab left in front (the chart is redrawn when its tab is "
                        "next shown): %s" % seconds(t_store_grid),
                        "`kalvinor-cli resave` of the same file: %s" % seconds(t_small_resave), "-",
                        t_store_grid / t_small_resave, True, "x"))
 
+    print("timing the year summary of %d bills with problems..." % args.problem_bills, file=sys.stderr)
+    found = gbench("^(CsvRead|YearSummary)/problems$", [
+        "--benchmark_repetitions=%d" % max(args.runs, 1), "--benchmark_min_time=0.2"],
+        ["--problems", problems])
+    summary_times = {}
+    for b in found:
+        if b.get("run_type", "iteration") == "iteration":
+            summary_times.setdefault(b["run_name"], []).append(b["real_time"] * unit_seconds(b["time_unit"]))
+    t_read = median(summary_times["CsvRead/problems"])
+    t_summary = median(summary_times["YearSummary/problems"])
+    listed = next(b["problems"] for b in found if b["run_name"] == "YearSummary/problems")
+    rows.append(("the year summary (as its tab and `summary` compute it) of %s bills, each with something to "
+                 "report (%d problem lines; bills not computed, the supplier asking another amount, texts that "
+                 "are no number): %s" % ("{:,}".format(args.problem_bills), listed, seconds(t_summary)),
+                 "reading the same file (%s) as a bill file is opened: %s" % (
+                     megabytes(os.path.getsize(problems)), seconds(t_read)), "at most 3x",
+                 t_summary / t_read, t_summary / t_read <= 3, "x"))
+
     print("opening and scrolling %d bills in the window..." % large, file=sys.stderr)
-    scroll = gbench("^WindowOpenAndScroll", files_=["--big", files[large]])[0]
+    scrolls = [b for b in gbench("^WindowOpenAndScroll", ["--benchmark_repetitions=%d" % max(args.runs, 1)],
+                                 ["--big", files[large]]) if b.get("run_type", "iteration") == "iteration"]
+    scroll = scrolls[0]
     widgets_small = gbench("^WindowOpenAndScroll", files_=["--big", files[small]])[0]["widgets_after"]
     no_row_widgets = scroll["widgets_before"] == scroll["widgets_after"] == widgets_small
     rows.append(("opening the %s-bill file in the window and scrolling the grid from the first to the last "
@@ -332,6 +395,12 @@ def main():
                      1e3 * scroll["scroll_s"] / scroll["frames"], scroll["last_row_shown"] + 1, scroll["rows"],
                      scroll["widgets_before"], scroll["widgets_after"], widgets_small, "{:,}".format(small)),
                  no_row_widgets, None))
+    t_open = median([b["open_s"] for b in scrolls])
+    t_marks_all = median([b["marks_s"] for b in scrolls])
+    rows.append(("every bill of the %s-bill file checked for the grid's marks after it is opened in the window: %s"
+                 % ("{:,}".format(large), seconds(t_marks_all)),
+                 "opening that file in the window: %s" % seconds(t_open), "at most 4x",
+                 t_marks_all / t_open, t_marks_all / t_open <= 4, "x"))
 
     print("running the in-process benchmarks...", file=sys.stderr)
     parts = gbench("^(CsvRead|CsvWrite|ChartRebuild)/", [
@@ -368,7 +437,7 @@ def main():
         args.runs, load_before, load_after))
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    if len(rows) != 8 or not any(True for part in parts):
+    if len(rows) != 12 or not any(True for part in parts):
         sys.exit("Error: the table is not whole")
 
 

@@ -1,10 +1,14 @@
 // In-process benchmarks: the CSV reader and writer on a bill file, the
-// chart's walk over the bills, one store in the window, and the window on a
-// large file scrolled from the first bill to the last. The window runs on
-// whatever platform QT_QPA_PLATFORM names (bench/run.sh uses offscreen).
+// chart's walk over the bills, one store in the window, a recompute of every
+// bill in the window, the year summary of a file full of problems, and the
+// window on a large file scrolled from the first bill to the last. The
+// window runs on whatever platform QT_QPA_PLATFORM names (bench/run.sh uses
+// offscreen).
 //
-//   bench_kalvinor --bills FILE --big FILE --discounts FILE --work DIR [benchmark options]
+//   bench_kalvinor --bills FILE --big FILE --recompute FILE --problems FILE --discounts FILE --work DIR
+//                  [benchmark options]
 
+#include "calc/YearSummary.h"
 #include "data/BillFields.h"
 #include "data/CsvFormat.h"
 #include "data/CsvTable.h"
@@ -34,6 +38,8 @@ namespace {
 struct Files {
     QString bills; // the 1,000-bill file
     QString big; // the 100,000-bill file
+    QString recompute; // 1,000 bills, none of them closed
+    QString problems; // bills that each give the year summary something to report
     QString discounts;
     QString work; // a folder of the bench's own
 };
@@ -122,6 +128,25 @@ void ChartRebuild(benchmark::State &state, const QString *file)
         benchmark::DoNotOptimize(bars.size());
     }
     state.counters["bills"] = table.recordCount();
+}
+
+// The year summary of a bill file, as its tab and `summary` compute it.
+void YearSummaryCompute(benchmark::State &state, const QString *file)
+{
+    CsvTable bills(QStringLiteral("CsvData1"), LocaleForms::hungarian());
+    openTable(bills, *file);
+    CsvTable discounts(QStringLiteral("CSVData2"), LocaleForms::hungarian());
+    openTable(discounts, g_files.discounts);
+    qsizetype problems = 0;
+    for (auto _ : state) {
+        const YearSummary summary = YearSummary::compute(bills, discounts);
+        problems = 0;
+        for (const YearRow &row : summary.rows)
+            problems += row.problems.size();
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["bills"] = bills.recordCount();
+    state.counters["problems"] = static_cast<double>(problems);
 }
 
 // ---- the window -------------------------------------------------------------
@@ -234,6 +259,56 @@ void WindowStore(benchmark::State &state, bool chart)
     state.counters["marks_s"] = benchmark::Counter(marksWork / 1e9, benchmark::Counter::kAvgIterations);
 }
 
+// "Számítások végrehajtása innen az utolsó számláig" on the first bill: every
+// bill computed and stored, the file written, the chart and the grid's marks
+// brought up to date, then the chart's tab shown and the bills' tab again, as
+// the store above. Each round starts from the file as generated, read again
+// by the navigator's refresh, so that every bill changes.
+void WindowRecompute(benchmark::State &state)
+{
+    const QString file = freshCopy(g_files.recompute, QStringLiteral("recompute.csv"));
+    const QByteArray generated = readAll(file);
+    Window window(file);
+    Tmainfrm &frm = *window.frm;
+    BillWorkspace &workspace = frm.workspace();
+    const int column = window.columnOf(BillFields::Megjegyzes);
+    auto *marks = frm.findChild<BillMarks *>();
+    if (column < 0 || marks == nullptr) {
+        state.SkipWithError("no note column, or the grid has no marks");
+        return;
+    }
+    int computed = 0;
+    qint64 marksWork = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(generated) != generated.size())
+            qFatal("cannot write %s", qPrintable(file));
+        out.close();
+        workspace.pressNavigator1(BillWorkspace::NavButton::Refresh);
+        window.click(0, column);
+        Window::settle();
+        marks->finish();
+        marks->takeWorkNanoseconds();
+        state.ResumeTiming();
+
+        frm.calculatefromhereClick();
+        Window::settle();
+        marks->finish();
+        marksWork += marks->takeWorkNanoseconds();
+        frm.PageControl1->setCurrentWidget(frm.TabSheet2);
+        Window::settle();
+        frm.PageControl1->setCurrentWidget(frm.tab1);
+        Window::settle();
+        computed = workspace.lastComputed();
+    }
+    const int bills = workspace.CsvData1().recordCount();
+    if (computed != bills)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 bills computed").arg(computed).arg(bills)));
+    state.counters["bills"] = bills;
+    state.counters["marks_s"] = benchmark::Counter(marksWork / 1e9, benchmark::Counter::kAvgIterations);
+}
+
 // The window opened on the large file, then its grid scrolled from the
 // first bill to the last: the scroll bar set to evenly spaced places and
 // each page painted. The widget count shows whether rows have widgets.
@@ -283,6 +358,8 @@ void takeFlags(int &argc, char **argv)
         const QByteArray arg = argv[i];
         QString *target = arg == "--bills" ? &g_files.bills
             : arg == "--big"               ? &g_files.big
+            : arg == "--recompute"         ? &g_files.recompute
+            : arg == "--problems"          ? &g_files.problems
             : arg == "--discounts"         ? &g_files.discounts
             : arg == "--work"              ? &g_files.work
                                            : nullptr;
@@ -315,6 +392,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("ChartRebuild/bills", ChartRebuild, &g_files.bills);
         benchmark::RegisterBenchmark("WindowStore", WindowStore, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("WindowStoreAndChart", WindowStore, true)->Unit(benchmark::kMillisecond);
+    }
+    if (!g_files.recompute.isEmpty())
+        benchmark::RegisterBenchmark("WindowRecompute", WindowRecompute)->Unit(benchmark::kMillisecond);
+    if (!g_files.problems.isEmpty()) {
+        benchmark::RegisterBenchmark("CsvRead/problems", CsvRead, &g_files.problems)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("YearSummary/problems", YearSummaryCompute, &g_files.problems)
+            ->Unit(benchmark::kMillisecond);
     }
     if (!g_files.big.isEmpty()) {
         benchmark::RegisterBenchmark("CsvRead/big", CsvRead, &g_files.big)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,18 @@ NOTES = [
 
 ANNUAL_ALLOWANCE = 63645
 
+# The column a household adds for what the supplier's bill asks.
+SUPPLIER = "Szolgáltató szerint fizetendő"
+
+# What the run writes: a bill not computed yet has all of them empty.
+COMPUTED = [
+    "Napok száma", "Korrigált mennyiség", "Hőmennyiség", "Éves kedvezmény", "Éves napok száma",
+    "I.árkategória", "I.árkategória korrigált", "II.árkategória", "Sztornó és elszámoló", "Számla",
+    "Fizetendő", "Egyenleg", "Utolsó óraállás", "Valós fogyasztás", "Valós kedvezményes fogyasztás",
+    "Elszámoló utáni számla", "Kedvezmény maradék valós", "kedvezmény maradék MVM szerint",
+    "Hiányzó kedvezmény",
+]
+
 
 def leap(year):
     return year % 4 == 0 and (year % 100 != 0 or year % 400 == 0)
@@ -64,9 +76,14 @@ def cell(value):
     return value
 
 
-def bills(count, seed=20261215):
+def bills(count, seed=20261215, problems=False, closed=True):
     """count bills, month after month from August 2000; after a hundred years
-    the dates start again, so every date stays a real one."""
+    the dates start again, so every date stays a real one. Without closed,
+    no bill is closed, so a run computes every one. With problems,
+    the file has the supplier's column and every bill something the year
+    summary reports, in turn: not computed yet (with the supplier's amount
+    typed in), the supplier asking another amount, the supplier's amount and
+    the real discounted consumption each a text that is no number."""
     rng = random.Random(seed)
     reading = 12345
     balance = 0.0
@@ -108,18 +125,31 @@ def bills(count, seed=20261215):
             str(used), number(real_heat), "0", number(remaining),
             number(remaining - rng.uniform(0, 900)), number(max(0.0, -remaining)),
             "1" if season == 0 else "0", "1" if season == 11 else "0",
-            "1" if rng.random() < 0.05 and k < count - 1 else "0",
+            "1" if rng.random() < 0.05 and k < count - 1 and closed else "0",
             "1" if paid else "0", note or f"Számla {year}{month:02d}-{k % 100000:05d}",
             number(factor, 4), "34,5", "0",
         ]
-        assert len(row) == len(HEADER)
+        if problems:
+            row.append(str(payable))
+            kind = k % 4
+            if kind == 0:
+                for name in COMPUTED:
+                    row[HEADER.index(name)] = ""
+            elif kind == 1:
+                row[-1] = str(payable + 120)
+            elif kind == 2:
+                row[-1] = f"{payable} Ft"
+            else:
+                row[HEADER.index("Valós kedvezményes fogyasztás")] = "kb. " + number(real_heat)
+        assert len(row) == len(HEADER) + (1 if problems else 0)
         yield row
 
 
-def write_bills(path, count):
+def write_bills(path, count, problems=False, closed=True):
+    header = HEADER + [SUPPLIER] if problems else HEADER
     with open(path, "w", encoding="utf-8", newline="") as out:
-        out.write(",".join(cell(name) for name in HEADER) + "\r\n")
-        for row in bills(count):
+        out.write(",".join(cell(name) for name in header) + "\r\n")
+        for row in bills(count, problems=problems, closed=closed):
             out.write(",".join(cell(value) for value in row) + "\r\n")
 
 
@@ -133,4 +163,5 @@ def write_discounts(path):
 
 if __name__ == "__main__":
     import sys
-    write_bills(sys.argv[1], int(sys.argv[2]))
+    options = sys.argv[3:]
+    write_bills(sys.argv[1], int(sys.argv[2]), problems="--problems" in options, closed="--no-closed" not in options)

@@ -481,36 +481,44 @@ int BillWorkspace::runStretch(int first, int last)
     UndoHistory::Group group(m_undo, QString());
     const std::unique_ptr<UserPrompts::Progress> progress
         = m_prompts.startProgress(kComputingStretch.arg(first).arg(last), last - first + 1);
-    int computed = 0;
-    int record = first;
-    bool stored = true;
     bool cancelled = false;
-    while (stored && record <= last) {
-        const int through = computeInOnePass(record, last, *progress, first, cancelled);
-        computed += through - record;
-        record = through;
-        if (record > last || cancelled)
-            break;
-        // The bill the one pass could not compute runs once more on the bills
-        // themselves, so that its line and its edit state are as they always were.
-        stored = m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
-            && calculateoneClick(m_bills, m_discounts, m_errorlog, record);
-        if (stored) {
-            ++computed;
-            ++record;
-        }
-    }
+    const int record = computeStretch(first, last, *progress, cancelled);
+    const int computed = record - first;
     group.setWhat(kUndoneStretch.arg(
         computed > 1 ? QStringLiteral("%1–%2").arg(first).arg(first + computed - 1) : QString::number(first)));
     if (cancelled) {
         m_errorlog.appendMessage(computed == 0 ? kStretchCancelled : kComputedCountStopped.arg(computed).arg(record));
-    } else if (stored) {
+    } else if (record > last) {
         tellComputed(last);
         m_errorlog.appendNote(kComputedCount.arg(computed));
     } else {
         m_errorlog.appendMessage(kComputedCountStopped.arg(computed).arg(record));
     }
     return computed;
+}
+
+int BillWorkspace::computeStretch(int first, int last)
+{
+    const std::unique_ptr<UserPrompts::Progress> progress = m_prompts.startProgress(QString(), last - first + 1);
+    bool cancelled = false;
+    return computeStretch(first, last, *progress, cancelled);
+}
+
+int BillWorkspace::computeStretch(int first, int last, UserPrompts::Progress &progress, bool &cancelled)
+{
+    int record = first;
+    while (record <= last) {
+        record = computeInOnePass(record, last, progress, first, cancelled);
+        if (record > last || cancelled)
+            break;
+        // The bill the one pass could not compute runs once more on the bills
+        // themselves, so that its line and its edit state are as they always were.
+        if (!m_errorlog.guard([&] { m_bills.setRecordNumber(record); })
+            || !calculateoneClick(m_bills, m_discounts, m_errorlog, record))
+            break;
+        ++record;
+    }
+    return record;
 }
 
 int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &progress, int start, bool &cancelled)

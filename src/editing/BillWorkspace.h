@@ -134,6 +134,13 @@ public:
     // run on the bills themselves, so its line and edit state are as ever.
     // Says how many bills it computed in a message line and returns that number.
     int calculateFromHere();
+    // Bills first to last computed as "Számítások végrehajtása az aktuális
+    // számlánál" on each in turn would compute them, without a question or a
+    // line of its own: on a copy, stored in one pass, saved, charted and
+    // marked once, as calculateFromHere does. Stops at the first bill not
+    // stored, which is run on the bills themselves for its line. Returns
+    // that bill, or last + 1 when every bill was computed and stored.
+    int computeStretch(int first, int last);
     // What a run on the bill at record would build on that cannot be
     // trusted, as one warning naming the bill before: empty when the bill
     // before is computed and up to date (or there is none).
@@ -237,6 +244,9 @@ private:
     // Steps progress (counted from start) after each bill; when the user
     // cancels, stores nothing, sets cancelled and returns first.
     int computeInOnePass(int first, int last, UserPrompts::Progress &progress, int start, bool &cancelled);
+    // computeStretch under a progress the user may cancel; then cancelled is
+    // set and the bills from the pass under way are left as they were.
+    int computeStretch(int first, int last, UserPrompts::Progress &progress, bool &cancelled);
     // Stores a bill as the copy computed it; false when the store was refused.
     bool storeFromCopy(const CsvTable &copy, int record);
     // Puts the values of a stored bill into the bill being edited or inserted.

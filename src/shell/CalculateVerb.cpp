@@ -44,13 +44,30 @@ int runRecalculate(const CliArguments &args, CliContext &context)
         BillWorkspace &workspace = session.workspace();
         // The first bill is clicked even when it is out of range, so a --from
         // past the last bill is reported instead of doing nothing quietly.
+        // Its store saves as ever, so a file that cannot be written says so
+        // as it always did, before any other bill is computed.
         int record = args.number(QStringLiteral("--from"), 1);
-        do {
-            stored = clickAndCalculate(workspace, record);
-            if (stored)
-                ++computed;
+        stored = clickAndCalculate(workspace, record);
+        if (stored) {
+            ++computed;
             ++record;
-        } while (stored && record <= workspace.CsvData1().recordCount());
+        }
+        const int last = workspace.CsvData1().recordCount();
+        if (stored && record <= last && session.errorLineCount() == 0) {
+            // The rest in one pass, with one save: the same file, the same lines.
+            const int stop = workspace.computeStretch(record, last);
+            computed += stop - record;
+            stored = stop > last;
+        } else {
+            // A chart walk that fails says so after every store: a file with
+            // such a line goes on bill by bill, so that it is said as often as ever.
+            while (stored && record <= last) {
+                stored = clickAndCalculate(workspace, record);
+                if (stored)
+                    ++computed;
+                ++record;
+            }
+        }
     }
     context.out << computed << '\n';
     context.out.flush();

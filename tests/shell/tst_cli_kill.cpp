@@ -18,7 +18,8 @@
 using namespace TestSupport;
 
 // kalvinor-cli recalculate saves the bill file and the standing-data file
-// after every bill; killed at any moment it must leave both whole.
+// after its first bill and again after the rest; killed at any moment it
+// must leave both whole.
 class TestCliKill : public QObject {
     Q_OBJECT
 
