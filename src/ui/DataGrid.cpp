@@ -226,8 +226,8 @@ void DataGrid::widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRig
     // window could not be drawn. A row scrolled into view later shows what
     // does not fit elided, as a value typed in another program would.
     const int firstShown = std::max(rowAt(0), 0);
-    const int lastShown = rowAt(viewport()->height() - 1) < 0 ? m_model.rowCount() - 1
-                                                              : rowAt(viewport()->height() - 1);
+    const int lastShown
+        = rowAt(viewport()->height() - 1) < 0 ? m_model.rowCount() - 1 : rowAt(viewport()->height() - 1);
     const int first = std::max(topLeft.row(), firstShown);
     const int last = std::min(bottomRight.row(), lastShown);
     UiGuard::quietly([&] {
