@@ -883,6 +883,27 @@ QString CsvTable::storedText(int row, int field) const
     return m_rows.cell(m_bytes, row, field).toString();
 }
 
+QByteArrayView CsvTable::storedBytes(int row, int field) const
+{
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
+        return {};
+    const Csv::CellView cell = m_rows.cell(m_bytes, row, field);
+    return QByteArrayView(cell.data, cell.length);
+}
+
+void CsvTable::storedBytes(int row, std::span<const int> fields, std::span<QByteArrayView> values) const
+{
+    Q_ASSERT(values.size() >= fields.size());
+    if (row < 0 || row >= recordCount()) {
+        std::fill(values.begin(), values.begin() + qsizetype(fields.size()), QByteArrayView());
+        return;
+    }
+    QVarLengthArray<Csv::CellView, 32> cells(qsizetype(fields.size()));
+    m_rows.cells(m_bytes, row, fields.data(), qsizetype(fields.size()), cells.data());
+    for (size_t i = 0; i < fields.size(); ++i)
+        values[i] = QByteArrayView(cells[qsizetype(i)].data, cells[qsizetype(i)].length);
+}
+
 bool CsvTable::storedHasValue(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())

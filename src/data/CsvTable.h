@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CsvTable;
@@ -210,6 +211,13 @@ public:
     // Stored values of any row (0-based), for views that show every row.
     QString storedText(int row, int field) const;
     bool storedHasValue(int row, int field) const;
+    // The same value's UTF-8 bytes, for a pass over many rows that reads
+    // most cells without keeping them: valid until the table changes or a
+    // cell of another row is read. Null without a value, as outside the
+    // rows and fields.
+    QByteArrayView storedBytes(int row, int field) const;
+    // Several fields of one stored row at once, each as storedBytes gives it.
+    void storedBytes(int row, std::span<const int> fields, std::span<QByteArrayView> values) const;
 
     // Rows as a view shows them: the stored rows, with the row being inserted
     // at its place and the row being edited with its pending values.

@@ -75,6 +75,33 @@ private Q_SLOTS:
         QVERIFY(!table->isOpen());
     }
 
+    // A stored value's bytes, one field or several of a row at once, are
+    // its text's UTF-8; no value reads as null, inside the rows or outside,
+    // for kept lines, split ones and a row stored anew alike.
+    void storedBytesAreTheTextsUtf8()
+    {
+        auto table = openOn(QByteArray("a,b,c\r\n1,\"1,5\",ő\r\n\"x\"\"y\",\"two\r\nlines\",\r\nshort\r\n"));
+        table->setRecordNumber(3);
+        table->edit();
+        table->setFieldText(2, QStringLiteral("új"));
+        table->post();
+        const std::vector<int> fields = {2, -1, 0, 3, 1, 0};
+        for (int row = -1; row <= table->recordCount(); ++row) {
+            std::vector<QByteArrayView> values(fields.size(), QByteArrayView("stale"));
+            table->storedBytes(row, fields, values);
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const QByteArrayView one = table->storedBytes(row, fields[i]);
+                const QString text = table->storedText(row, fields[i]);
+                QCOMPARE(one, QByteArrayView(text.toUtf8()));
+                QCOMPARE(one.isNull(), !table->storedHasValue(row, fields[i]));
+                QCOMPARE(values[i], one);
+                QCOMPARE(values[i].isNull(), one.isNull());
+            }
+        }
+        QCOMPARE(table->storedBytes(1, 1), QByteArrayView("two\r\nlines"));
+        QVERIFY(table->storedBytes(2, 1).isNull());
+    }
+
     void shortLongAndEmptyLines()
     {
         QByteArray content = BillFields::newFileContent();
