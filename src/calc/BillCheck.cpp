@@ -571,9 +571,9 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
     const LocaleForms &forms = bills.forms();
     const auto [from, to] = rowRange(bills, first, last);
     for (int row = from; row < to; ++row) {
-        const QString supplier = bills.storedText(row, supplierField);
-        if (supplier.isEmpty())
+        if (!payableDiffers(bills.storedBytes(row, supplierField), bills.storedBytes(row, payableField), forms))
             continue;
+        const QString supplier = bills.storedText(row, supplierField);
         const QString payable = bills.storedText(row, payableField);
         QString explanation;
         if (payable.isEmpty()) {
@@ -590,10 +590,6 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
             } catch (const AppError &) {
                 numbers = false;
             }
-            if (numbers && supplierValue == payableValue)
-                continue;
-            if (!numbers && supplier == payable)
-                continue;
             if (!numbers) {
                 explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2. Nézze át a számla "
                                              "adatait.")
@@ -613,6 +609,26 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
         findings << BillFinding{row + 1, bills.fieldNames().at(supplierField), Kind::Mismatch, explanation};
     }
     return findings;
+}
+
+bool payableDiffers(QByteArrayView supplier, QByteArrayView payable, const LocaleForms &forms)
+{
+    if (supplier.isEmpty() || payable.isEmpty())
+        return !supplier.isEmpty();
+    const std::optional<double> supplierValue = forms.number(supplier);
+    return payableDiffers(supplier, supplierValue, payable, supplierValue ? forms.number(payable) : std::nullopt);
+}
+
+bool payableDiffers(QByteArrayView supplier, const std::optional<double> &supplierValue, QByteArrayView payable,
+    const std::optional<double> &payableValue)
+{
+    if (supplier.isEmpty())
+        return false;
+    if (payable.isEmpty())
+        return true;
+    if (supplierValue && payableValue)
+        return *supplierValue != *payableValue;
+    return supplier != payable;
 }
 
 Checker::Checker(const CsvTable &bills, const CsvTable &discounts)
