@@ -353,6 +353,7 @@ void CsvTable::readFile()
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
     m_fieldIndex.clear();
+    forgetLookedUp();
     m_fieldIndex.reserve(m_fieldNames.size());
     for (qsizetype i = 0; i < m_fieldNames.size(); ++i)
         m_fieldIndex.insert(Csv::fieldNameKey(m_fieldNames.at(i)), static_cast<int>(i));
@@ -392,6 +393,7 @@ void CsvTable::openCopy(const CsvTable &source)
     m_fileName.clear();
     m_fieldNames = source.m_fieldNames;
     m_fieldIndex = source.m_fieldIndex;
+    forgetLookedUp();
     // Shared until the copy writes: edits only ever append to the buffer.
     m_bytes = source.m_bytes;
     m_read = ReadStamp();
@@ -423,6 +425,7 @@ void CsvTable::close()
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
     m_fieldIndex.clear();
+    forgetLookedUp();
     m_bytes.clear();
     m_read = ReadStamp();
     m_known = FileStamp();
@@ -776,11 +779,28 @@ void CsvTable::appendEmptyField(const QString &name)
     touchRows();
     m_fieldNames.append(name);
     m_fieldIndex.insert(Csv::fieldNameKey(name), fields - 1);
+    forgetLookedUp();
 }
 
 int CsvTable::findField(const QString &name) const
 {
-    return m_fieldIndex.value(Csv::fieldNameKey(name), -1);
+    // A name is mostly the same string each time, so where its text lies
+    // picks its place; the text itself decides whether it is the one there.
+    LookedUp &entry = m_lookedUp[size_t((quintptr(name.constData()) >> 4) ^ quintptr(name.size())) % kLookedUp];
+    if (!entry.name.isNull() && entry.name == name)
+        return entry.index;
+    const int index = m_fieldIndex.value(Csv::fieldNameKey(name), -1);
+    // A copy of its own: a name over borrowed memory may change under it.
+    entry.name = QString(name.constData(), name.size());
+    if (entry.name.isNull())
+        entry.name = QStringLiteral("");
+    entry.index = index;
+    return index;
+}
+
+void CsvTable::forgetLookedUp()
+{
+    m_lookedUp.fill(LookedUp{});
 }
 
 CsvField CsvTable::fieldByName(const QString &name)

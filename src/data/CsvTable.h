@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -330,6 +331,15 @@ private:
     QStringList m_fieldNames;
     // Field names by their folded key; a file's names are never equal.
     QHash<QString, int> m_fieldIndex;
+    // The names looked up lately, as given: code asks for the same few
+    // fields over and over, a run for every bill. Emptied with the fields.
+    struct LookedUp {
+        QString name;
+        int index = -1;
+    };
+    static constexpr int kLookedUp = 64;
+    mutable std::array<LookedUp, kLookedUp> m_lookedUp;
+    void forgetLookedUp();
     QByteArray m_bytes;
     Csv::RowStore m_rows;
     // Index of the current row; while inserting, the place of the new row.

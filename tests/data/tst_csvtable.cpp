@@ -75,6 +75,32 @@ private Q_SLOTS:
         QVERIFY(!table->isOpen());
     }
 
+    // A name is looked up as the file's fields now stand: after another file
+    // is opened, after a field is added, and when the text at the same
+    // place has become another name.
+    void fieldsFoundAsTheyStand()
+    {
+        const QString b = QStringLiteral("b");
+        auto table = openOn(QByteArray("a,b,c\r\n1,2,3\r\n"));
+        QCOMPARE(table->findField(b), 1);
+        QCOMPARE(table->findField(QStringLiteral("B")), 1);
+        QCOMPARE(table->findField(QStringLiteral("d")), -1);
+        table->close();
+        writeFile(m_file, "c,b\r\n3,2\r\n");
+        table->open();
+        QCOMPARE(table->findField(b), 1);
+        QCOMPARE(table->findField(QStringLiteral("a")), -1);
+        QCOMPARE(table->findField(QStringLiteral("d")), -1);
+        table->addField(QStringLiteral("d"));
+        QCOMPARE(table->findField(QStringLiteral("d")), 2);
+        QChar borrowed[] = {u'c'};
+        QCOMPARE(table->findField(QString::fromRawData(borrowed, 1)), 0);
+        borrowed[0] = u'd';
+        QCOMPARE(table->findField(QString::fromRawData(borrowed, 1)), 2);
+        QCOMPARE(table->findField(QString()), -1);
+        QCOMPARE(table->findField(QStringLiteral("")), -1);
+    }
+
     // A stored value's bytes, one field or several of a row at once, are
     // its text's UTF-8; no value reads as null, inside the rows or outside,
     // for kept lines, split ones and a row stored anew alike.
