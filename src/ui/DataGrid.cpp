@@ -172,7 +172,10 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
     connect(&m_model, &CsvTableModel::currentRowSettled, this, &DataGrid::followTable);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_wanted.clear();
+        fitColumns();
+    });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
             // New marks change no text.
@@ -217,14 +220,35 @@ void DataGrid::widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRig
     if (m_fitPending || !topLeft.isValid() || !bottomRight.isValid())
         return;
     UiGuard::quietly([&] {
+        if (m_wanted.size() != m_model.columnCount())
+            m_wanted = QList<QHash<QString, int>>(m_model.columnCount());
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
             for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
-                const int wanted = sizeHintForIndex(m_model.index(row, column)).width() + (showGrid() ? 1 : 0);
-                if (wanted > columnWidth(column) && columnWidth(column) < 400)
+                if (columnWidth(column) >= 400)
+                    continue;
+                const QModelIndex index = m_model.index(row, column);
+                QHash<QString, int> &known = m_wanted[column];
+                const QString text = index.data().toString();
+                int hint = known.value(text, -1);
+                if (hint < 0) {
+                    hint = sizeHintForIndex(index).width();
+                    // A column of ever new texts measures each anew.
+                    if (known.size() < 4096)
+                        known.insert(text, hint);
+                }
+                const int wanted = hint + (showGrid() ? 1 : 0);
+                if (wanted > columnWidth(column))
                     setColumnWidth(column, std::min(wanted, 400));
             }
         }
     });
+}
+
+void DataGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_wanted.clear();
+    QTableView::changeEvent(event);
 }
 
 void DataGrid::followTable(int row)
