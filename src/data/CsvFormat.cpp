@@ -988,6 +988,19 @@ void RowStore::setRow(int r, const Row &cells)
     std::copy(cells.begin(), cells.end(), m_cells.begin() + slot.cells);
 }
 
+void RowStore::restoreRow(int r, const RowStore &from)
+{
+    Slot &slot = m_slots[static_cast<size_t>(r)];
+    const Slot &original = from.m_slots[static_cast<size_t>(r)];
+    if (slot.cells >= 0)
+        m_freeCells.push_back(slot.cells);
+    slot = original;
+    if (original.cells >= 0) {
+        slot.cells = newCells();
+        std::copy(from.cellsOf(original), from.cellsOf(original) + m_fieldCount, cellsOf(slot));
+    }
+}
+
 void RowStore::eraseRow(int r)
 {
     const Slot &slot = m_slots[static_cast<size_t>(r)];

@@ -90,6 +90,10 @@ public:
     void appendCells(const Cell *cells);
     void insertRow(int r, const Row &cells);
     void setRow(int r, const Row &cells);
+    // Row r as from holds it, for a store copied from from, whose byte
+    // buffer begins with from's as it is now: its cells are freed for the
+    // next row stored.
+    void restoreRow(int r, const RowStore &from);
     void eraseRow(int r);
     void reserveRows(qsizetype rows) { m_slots.reserve(static_cast<size_t>(rows)); }
     void clear();

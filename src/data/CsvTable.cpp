@@ -291,6 +291,7 @@ void CsvTable::open()
     }
     m_rewritten = false;
     m_inMemory = false;
+    m_bytesAtOpen = -1;
     notify(TableEvent::Kind::Opened);
 }
 
@@ -402,7 +403,28 @@ void CsvTable::openCopy(const CsvTable &source)
     browseFromFirstRow();
     m_rewritten = false;
     m_inMemory = true;
+    m_bytesAtOpen = m_bytes.size();
+    m_written.assign(size_t(recordCount()), false);
+    m_writtenRows = 0;
     notify(TableEvent::Kind::Opened);
+}
+
+void CsvTable::restoreRow(int row, const CsvTable &source)
+{
+    checkActive();
+    if (!m_inMemory || row < 0 || row >= recordCount() || row >= source.recordCount())
+        throw tableError(QStringLiteral("Cannot restore row %1 of a dataset that is no copy of it").arg(row));
+    if (m_state != State::Browse)
+        throw tableError(QStringLiteral("Cannot restore a row while a row is being edited or inserted"));
+    m_rows.restoreRow(row, source.m_rows);
+    if (m_bytesAtOpen >= 0 && m_written[size_t(row)]) {
+        m_written[size_t(row)] = false;
+        if (--m_writtenRows == 0)
+            m_bytes.truncate(m_bytesAtOpen);
+    }
+    touchRows();
+    notifyRow(TableEvent::Kind::RowStored, row);
+    notify(TableEvent::Kind::Reread);
 }
 
 void CsvTable::closeWithoutWriting()
@@ -665,11 +687,16 @@ void CsvTable::post()
     // is, and a dropped new row was not stored at all.
     if (m_state == State::Edit) {
         m_rows.setRow(m_current, m_editRow);
+        if (m_bytesAtOpen >= 0 && !m_written[size_t(m_current)]) {
+            m_written[size_t(m_current)] = true;
+            ++m_writtenRows;
+        }
         touchRows();
         ++m_changeLog;
         m_unsaved = true;
     } else if (m_state == State::Insert) {
         m_rows.insertRow(m_current, m_editRow);
+        m_bytesAtOpen = -1;
         touchRows();
         ++m_changeLog;
         m_unsaved = true;
@@ -720,6 +747,7 @@ void CsvTable::remove()
     m_modified = false;
     m_state = State::Browse;
     m_rows.eraseRow(m_current);
+    m_bytesAtOpen = -1;
     touchRows();
     ++m_changeLog;
     m_unsaved = true;
@@ -767,6 +795,7 @@ void CsvTable::appendEmptyField(const QString &name)
     // Every row becomes cells: a line kept as read no longer has the
     // table's number of cells.
     const int fields = fieldCount() + 1;
+    m_bytesAtOpen = -1;
     Csv::RowStore rows(fields);
     rows.reserveRows(recordCount());
     const Csv::Cell empty{static_cast<quint32>(m_bytes.size()), 0};
@@ -786,7 +815,8 @@ int CsvTable::findField(const QString &name) const
 {
     // A name is mostly the same string each time, so where its text lies
     // picks its place; the text itself decides whether it is the one there.
-    LookedUp &entry = m_lookedUp[size_t((quintptr(name.constData()) >> 4) ^ quintptr(name.size())) % kLookedUp];
+    const quint64 where = (quint64(quintptr(name.constData())) ^ quint64(name.size())) * 0x9E3779B97F4A7C15ULL;
+    LookedUp &entry = m_lookedUp[size_t(where >> 56) % kLookedUp];
     if (!entry.name.isNull() && entry.name == name)
         return entry.index;
     const int index = m_fieldIndex.value(Csv::fieldNameKey(name), -1);

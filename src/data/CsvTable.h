@@ -145,6 +145,10 @@ public:
     // with no file name, to be worked on without touching source or its file.
     // Its stores need no file to be applied, so committing them never fails.
     void openCopy(const CsvTable &source);
+    // A stored row of such a copy given back the values it had when the copy
+    // was opened, for a copy that computes a row, looks at it and wants no
+    // more of it. The source must not have changed since.
+    void restoreRow(int row, const CsvTable &source);
     void close();
     // Closes without writing the rows back, whatever was stored: for a table
     // that was only read, or one to be loaded again as the file now is. The
@@ -337,7 +341,7 @@ private:
         QString name;
         int index = -1;
     };
-    static constexpr int kLookedUp = 64;
+    static constexpr int kLookedUp = 256;
     mutable std::array<LookedUp, kLookedUp> m_lookedUp;
     void forgetLookedUp();
     QByteArray m_bytes;
@@ -359,6 +363,13 @@ private:
     FileHooks m_fileHooks;
     bool m_rewritten = false;
     bool m_inMemory = false; // opened by openCopy
+    // A copy's rows stored since it was opened and not restored yet; while
+    // none is left, the bytes written for them are no one's, and the buffer
+    // goes back to what the copy was opened on. A row inserted or removed
+    // (or a field added) leaves that for good.
+    qsizetype m_bytesAtOpen = -1;
+    std::vector<bool> m_written;
+    int m_writtenRows = 0;
     std::shared_ptr<ObserverHandle::Registry> m_observers;
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.

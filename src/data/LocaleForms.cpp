@@ -341,6 +341,20 @@ std::optional<QDate> LocaleForms::date(QByteArrayView utf8) const
 
 qint32 LocaleForms::toWhole(const QString &text) const
 {
+    // Digits with a sign at most, as a year or a day count is written: what
+    // the pattern and the conversion below make of them, without them.
+    if (!text.isEmpty() && text.size() <= 10) {
+        const bool signed_ = text.at(0) == u'-' || text.at(0) == u'+';
+        qint64 value = 0;
+        qsizetype i = signed_ ? 1 : 0;
+        for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        if (i == text.size() && i > (signed_ ? 1 : 0)) {
+            value = text.at(0) == u'-' ? -value : value;
+            if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+                return static_cast<qint32>(value);
+        }
+    }
     static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
     if (!pattern.match(text).hasMatch())
         throw AppError::invalidInteger(text);
@@ -353,6 +367,18 @@ qint32 LocaleForms::toWhole(const QString &text) const
 
 QDateTime LocaleForms::toDateTime(const QString &text) const
 {
+    // A plain date, as nearly every date of a bill file is, without the pattern.
+    constexpr qsizetype kLongest = 32;
+    if (text.size() <= kLongest) {
+        char ascii[kLongest];
+        qsizetype i = 0;
+        for (; i < text.size() && text.at(i).unicode() < 0x80; ++i)
+            ascii[i] = static_cast<char>(text.at(i).unicode());
+        if (i == text.size()) {
+            if (const std::optional<QDate> date = plainDate(QByteArrayView(ascii, i)))
+                return QDateTime(*date, QTime(0, 0), Qt::UTC);
+        }
+    }
     const auto match = m_datePattern.match(text);
     if (!match.hasMatch())
         throw AppError::invalidDate(text);

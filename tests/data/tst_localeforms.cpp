@@ -114,9 +114,11 @@ private Q_SLOTS:
         }
     }
 
-    // Dates read from a text's UTF-8 bytes are the dates toDateTime reads,
-    // and a text it refuses is none, whether or not it is laid out as the
-    // locale writes a date.
+    // Plain dates are read without the pattern, from a text or its UTF-8
+    // bytes: the same dates the pattern reads, and none where it reads none,
+    // whether or not a text is laid out as the locale writes a date. A tab
+    // after a text is no part of the date and keeps it from the plain
+    // reading, so the pattern's own reading is the yardstick.
     void readDateFromBytes_data()
     {
         QTest::addColumn<QString>("locale");
@@ -139,12 +141,18 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         const LocaleForms f = locale == u"hu" || locale == u"en" ? forms(locale) : LocaleForms(QLocale(locale));
-        std::optional<QDate> expected;
+        std::optional<QDateTime> expected;
         try {
-            expected = f.toDateTime(text).date();
+            expected = f.toDateTime(text + u'\t');
         } catch (const AppError &) {
         }
-        QCOMPARE(f.date(text.toUtf8()), expected);
+        std::optional<QDateTime> read;
+        try {
+            read = f.toDateTime(text);
+        } catch (const AppError &) {
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(f.date(text.toUtf8()), expected ? std::optional<QDate>(expected->date()) : std::nullopt);
     }
 
     void readWhole_data()
@@ -159,6 +167,12 @@ private Q_SLOTS:
         QTest::newRow("plus") << "+7" << true << 7;
         QTest::newRow("largest") << "2147483647" << true << 2147483647;
         QTest::newRow("past 32 bits") << "2147483648" << false << 0;
+        QTest::newRow("smallest") << "-2147483648" << true << -2147483647 - 1;
+        QTest::newRow("below 32 bits") << "-2147483649" << false << 0;
+        QTest::newRow("ten digits, leading zeros") << "0000000012" << true << 12;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("blanks around") << " 12 " << true << 12;
+        QTest::newRow("sign after") << "12-" << false << 0;
         QTest::newRow("decimal") << "1,5" << false << 0;
         QTest::newRow("empty") << "" << false << 0;
         QTest::newRow("trailing letters") << "12a" << false << 0;
