@@ -21,7 +21,12 @@ namespace {
 
 QString quoted(const QString &text)
 {
-    return QStringLiteral("„%1”").arg(text);
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'„';
+    out += text;
+    out += u'”';
+    return out;
 }
 
 // The short date format in the letters a Hungarian user knows: "ÉÉÉÉ. HH. NN.".
@@ -130,6 +135,24 @@ struct BillTexts {
 
     int count() const { return typed ? bills.viewRowCount() : bills.recordCount(); }
     QString text(int row, int field) const { return typed ? bills.viewText(row, field) : bills.storedText(row, field); }
+    bool isEmpty(int row, int field) const
+    {
+        return typed ? bills.viewText(row, field).isEmpty() : bills.storedBytes(row, field).isEmpty();
+    }
+    // Whether the text reads as input does (see reads above); a stored
+    // number or date is read from its bytes, as a check of every bill reads
+    // a score of them a bill.
+    bool reads(const CalculationInput &input, int row, int field, const LocaleForms &forms) const
+    {
+        if (!typed) {
+            const QByteArrayView stored = bills.storedBytes(row, field);
+            if (input.kind == InputKind::Number)
+                return forms.number(stored).has_value();
+            if (input.kind == InputKind::Date)
+                return forms.date(stored).has_value();
+        }
+        return ::reads(input, text(row, field), forms, typed);
+    }
 };
 
 // Which bills are closed and which are settlement bills, read once for the
@@ -242,18 +265,18 @@ QList<BillFinding> scanInputs(
             if (field < 0 || (onlyField >= 0 && field != onlyField) || reported.contains(field)
                 || !states.isRead(*input, row))
                 continue;
-            const QString text = texts.text(row, field);
-            BillFinding finding{row + 1, bills.fieldNames().at(field), Kind::Missing, QString()};
-            if (text.isEmpty()) {
+            BillFinding finding{row + 1, QString(), Kind::Missing, QString()};
+            if (texts.isEmpty(row, field)) {
                 if (!input->isNeeded())
                     continue;
                 finding.explanation = missingText(*input);
-            } else if (input->converts() && !reads(*input, text, forms, texts.typed)) {
+            } else if (input->converts() && !texts.reads(*input, row, field, forms)) {
                 finding.kind = Kind::Unreadable;
-                finding.explanation = unreadableText(*input, text, forms);
+                finding.explanation = unreadableText(*input, texts.text(row, field), forms);
             } else {
                 continue;
             }
+            finding.field = bills.fieldNames().at(field);
             reported << field;
             findings << finding;
         }
@@ -485,39 +508,54 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
                 findings.prepend(*refused);
             continue;
         }
-        if (record == 1)
-            continue;
-        QStringList changed;
+        int changed = 0;
+        int first = -1;
         QString before;
         QString after;
         bool neverComputed = true;
-        for (int field = 0; field < copy.fieldCount(); ++field) {
+        for (int field = 0; field < copy.fieldCount() && record > 1; ++field) {
             if (!m_computedField.at(field))
                 continue;
-            const QString stored = bills.storedText(record - 1, field);
-            const QString now = copy.storedText(record - 1, field);
+            // Compared as the files' bytes: most bills have a score of such fields.
+            const QByteArrayView stored = bills.storedBytes(record - 1, field);
+            const QByteArrayView now = copy.storedBytes(record - 1, field);
             if (stored == now)
                 continue;
-            if (changed.isEmpty()) {
-                before = stored;
-                after = now;
+            if (changed++ == 0) {
+                first = field;
+                before = QString::fromUtf8(stored);
+                after = QString::fromUtf8(now);
             }
             neverComputed = neverComputed && stored.isEmpty();
-            changed << copy.fieldNames().at(field);
         }
-        if (changed.isEmpty())
+        // What the run stored is wanted only for this look: the row gets its
+        // stored values back, and its cells go to the next run's.
+        copy.restoreRow(record - 1, bills);
+        if (changed == 0)
             continue;
+        const QString &name = copy.fieldNames().at(first);
         QString explanation;
         if (neverComputed) {
             explanation = QStringLiteral("A számla még nincs kiszámolva: számolja ki.");
         } else {
-            explanation = QStringLiteral("Újraszámolva más lenne: %1 most %2, számolva %3")
-                              .arg(quoted(changed.first()), shown(before), shown(after));
-            if (changed.size() > 1)
-                explanation += QStringLiteral(" (és még %1 mező)").arg(changed.size() - 1);
-            explanation += QStringLiteral(". Számolja újra ezt a számlát és az utána következőket.");
+            // "Újraszámolva más lenne: „X” most „a”, számolva „b”", put together
+            // in place: a file of bills computed elsewhere has one a bill.
+            static const QString kWould = QStringLiteral("Újraszámolva más lenne: ");
+            static const QString kNow = QStringLiteral(" most ");
+            static const QString kComputed = QStringLiteral(", számolva ");
+            static const QString kAgain = QStringLiteral(". Számolja újra ezt a számlát és az utána következőket.");
+            explanation.reserve(kWould.size() + name.size() + before.size() + after.size() + kAgain.size() + 40);
+            explanation += kWould;
+            explanation += quoted(name);
+            explanation += kNow;
+            explanation += shown(before);
+            explanation += kComputed;
+            explanation += shown(after);
+            if (changed > 1)
+                explanation += QStringLiteral(" (és még %1 mező)").arg(changed - 1);
+            explanation += kAgain;
         }
-        findings.prepend(BillFinding{record, changed.first(), Kind::Stale, explanation});
+        findings.prepend(BillFinding{record, name, Kind::Stale, explanation});
     }
     return findings;
 }
@@ -571,9 +609,9 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
     const LocaleForms &forms = bills.forms();
     const auto [from, to] = rowRange(bills, first, last);
     for (int row = from; row < to; ++row) {
-        const QString supplier = bills.storedText(row, supplierField);
-        if (supplier.isEmpty())
+        if (!payableDiffers(bills.storedBytes(row, supplierField), bills.storedBytes(row, payableField), forms))
             continue;
+        const QString supplier = bills.storedText(row, supplierField);
         const QString payable = bills.storedText(row, payableField);
         QString explanation;
         if (payable.isEmpty()) {
@@ -590,10 +628,6 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
             } catch (const AppError &) {
                 numbers = false;
             }
-            if (numbers && supplierValue == payableValue)
-                continue;
-            if (!numbers && supplier == payable)
-                continue;
             if (!numbers) {
                 explanation = QStringLiteral("A szolgáltató szerint %1 a fizetendő, a számolt %2. Nézze át a számla "
                                              "adatait.")
@@ -613,6 +647,26 @@ QList<BillFinding> mismatchFindings(const CsvTable &bills, int first, int last)
         findings << BillFinding{row + 1, bills.fieldNames().at(supplierField), Kind::Mismatch, explanation};
     }
     return findings;
+}
+
+bool payableDiffers(QByteArrayView supplier, QByteArrayView payable, const LocaleForms &forms)
+{
+    if (supplier.isEmpty() || payable.isEmpty())
+        return !supplier.isEmpty();
+    const std::optional<double> supplierValue = forms.number(supplier);
+    return payableDiffers(supplier, supplierValue, payable, supplierValue ? forms.number(payable) : std::nullopt);
+}
+
+bool payableDiffers(QByteArrayView supplier, const std::optional<double> &supplierValue, QByteArrayView payable,
+    const std::optional<double> &payableValue)
+{
+    if (supplier.isEmpty())
+        return false;
+    if (payable.isEmpty())
+        return true;
+    if (supplierValue && payableValue)
+        return *supplierValue != *payableValue;
+    return supplier != payable;
 }
 
 Checker::Checker(const CsvTable &bills, const CsvTable &discounts)

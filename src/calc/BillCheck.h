@@ -2,6 +2,7 @@
 
 #include "data/BillFields.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,7 @@
 
 class CsvTable;
 class ErrorLog;
+class LocaleForms;
 
 // What a check of the bill file found on one bill: a field the calculation
 // cannot read or does without, a bill whose computed figures are out of date,
@@ -104,6 +106,14 @@ private:
 // from "Fizetendő"; none when the file has no such column. Records first to
 // last only (last 0: to the last bill).
 QList<BillFinding> mismatchFindings(const CsvTable &bills, int first = 1, int last = 0);
+// Whether the supplier's figure and the payable amount (UTF-8 texts) differ
+// as mismatchFindings finds them: a figure beside an empty amount, two
+// numbers of different value, or two texts that differ where either is no
+// number. An empty figure never differs.
+bool payableDiffers(QByteArrayView supplier, QByteArrayView payable, const LocaleForms &forms);
+// The same, with each text's number as the forms read it, or nullopt.
+bool payableDiffers(QByteArrayView supplier, const std::optional<double> &supplierValue, QByteArrayView payable,
+    const std::optional<double> &payableValue);
 
 // Every registered check over a stretch of bills: what `kalvinor-cli check`
 // prints and what the grid marks. By record number; within a bill, in the

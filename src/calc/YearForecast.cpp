@@ -1,5 +1,7 @@
 #include "calc/YearForecast.h"
 
+#include <algorithm>
+
 QString YearForecast::text() const
 {
     switch (outcome) {
@@ -17,8 +19,12 @@ void DailyConsumption::spread(const QDate &from, const QDate &reading)
 {
     if (from.isValid() && from < reading) {
         const qint64 span = from.daysTo(reading);
-        for (qint64 i = 1; i <= span; ++i)
-            m_days[from.addDays(i).toJulianDay()] += m_pending / double(span);
+        // Only the file's first span can start anywhere; the others follow on.
+        if (m_days.empty())
+            m_firstDay = from.toJulianDay() + 1;
+        // As a day counted from nothing: a share of -0 is stored as 0.
+        const double share = 0.0 + m_pending / double(span);
+        m_days.insert(m_days.end(), static_cast<size_t>(span), share);
     }
     m_pending = 0;
     m_lastReading = reading;
@@ -26,19 +32,24 @@ void DailyConsumption::spread(const QDate &from, const QDate &reading)
 
 std::optional<double> DailyConsumption::on(const QDate &day) const
 {
-    const auto known = m_days.find(day.toJulianDay());
-    if (known == m_days.end())
+    if (!day.isValid())
         return std::nullopt;
-    return known->second;
+    const qint64 at = day.toJulianDay() - m_firstDay;
+    if (at < 0 || at >= qint64(m_days.size()))
+        return std::nullopt;
+    return m_days[static_cast<size_t>(at)];
 }
 
 std::optional<double> DailyConsumption::average(const QDate &first, const QDate &last) const
 {
     double sum = 0;
     int count = 0;
-    for (auto it = m_days.lower_bound(first.toJulianDay()); it != m_days.end() && it->first <= last.toJulianDay();
-         ++it) {
-        sum += it->second;
+    // No day lies before a date that is none, and none after it.
+    const qint64 from = first.isValid() ? std::max<qint64>(first.toJulianDay() - m_firstDay, 0) : 0;
+    const qint64 to
+        = last.isValid() ? std::min<qint64>(last.toJulianDay() - m_firstDay, qint64(m_days.size()) - 1) : -1;
+    for (qint64 at = from; at <= to; ++at) {
+        sum += m_days[static_cast<size_t>(at)];
         ++count;
     }
     if (count == 0)

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include <map>
 #include <optional>
+#include <vector>
 
 // The real remaining allowance at the end of a day.
 struct DayValue {
@@ -68,8 +68,10 @@ public:
 private:
     void spread(const QDate &from, const QDate &reading);
 
-    // Keyed by Julian day.
-    std::map<qint64, double> m_days;
+    // The known days from m_firstDay (a Julian day) on, one after another:
+    // each span starts the day after the reading that closed the one before.
+    qint64 m_firstDay = 0;
+    std::vector<double> m_days;
     QDate m_lastReading;
     double m_pending = 0;
 };

@@ -15,8 +15,10 @@ class CsvTable;
 class LocaleForms;
 
 // A bill with its payable amount beside the supplier's, as the printed
-// sheet lists them for a disputed bill. Each text stays as the file has it;
-// its value is set when the text converts.
+// sheet lists them for a disputed bill. A value is set when its text
+// converts; the text is kept as the file has it only where it does not
+// (empty texts included), for the listings to show instead of the value: a
+// year can list thousands of bills.
 struct YearBill {
     QString startText;
     std::optional<QDate> start;
@@ -31,6 +33,9 @@ struct YearBill {
     // Supplier's minus computed, when both are numbers.
     std::optional<double> difference() const;
 };
+
+// Moved in memory as it is, as a year's list of bills grows.
+Q_DECLARE_TYPEINFO(YearBill, Q_RELOCATABLE_TYPE);
 
 // A year's bills, whatever their status, with both amounts and their sums;
 // a sum stays empty once one of its amounts is not a number.

@@ -742,14 +742,132 @@ QList<QList<QByteArray>> readLines(const QByteArray &fileBytes)
 
 // ---- RowStore ---------------------------------------------------------------
 
+namespace {
+
+// Bit i: whether an odd number of quotes stand at or before byte i.
+quint64 quoteParity(quint64 x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The quotes, commas and line breaks among 64 bytes, one bit a byte.
+void specialBits(const char *p, quint64 &quote, quint64 &comma, quint64 &lineBreak)
+{
+    quote = comma = lineBreak = 0;
+#ifdef __SSE2__
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        auto mask = [&bytes](char c) {
+            return quint64(static_cast<quint16>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+        };
+        const int shift = 16 * i;
+        quote |= mask('"') << shift;
+        comma |= mask(',') << shift;
+        lineBreak |= (mask('\r') | mask('\n')) << shift;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const quint64 bit = quint64(1) << i;
+        quote |= p[i] == '"' ? bit : 0;
+        comma |= p[i] == ',' ? bit : 0;
+        lineBreak |= p[i] == '\r' || p[i] == '\n' ? bit : 0;
+    }
+#endif
+}
+
+// A line whose cells are each bare or one quoted section holding no quote
+// or line break, as nearly every kept line is, split 64 bytes at a time
+// into the cells the reader finds. False, with cells left to the reader,
+// for any other line.
+// Bytes up to readable past p may be looked at, those past n being ignored.
+bool splitPlainLine(const char *p, qsizetype n, qsizetype readable, Cell *cells, int fieldCount)
+{
+    int field = 0;
+    qsizetype start = 0;
+    quint64 insideCarry = 0;
+    quint64 separatorCarry = 0;
+    quint64 closingCarry = 0;
+    quint64 openingCarry = 0;
+    const auto take = [&](qsizetype end) {
+        if (field < fieldCount) {
+            const bool quoted = start < end && p[start] == '"';
+            const qsizetype from = quoted ? start + 1 : start;
+            const qsizetype length = quoted ? end - start - 2 : end - start;
+            if (length >= kNoValue)
+                return false;
+            cells[field] = Cell{static_cast<quint32>(from), static_cast<quint16>(length)};
+        }
+        ++field;
+        start = end + 1;
+        return true;
+    };
+    for (qsizetype base = 0; base < n; base += 64) {
+        quint64 quote;
+        quint64 comma;
+        quint64 lineBreak;
+        const qsizetype length = std::min<qsizetype>(64, n - base);
+        if (base + 64 <= readable) {
+            specialBits(p + base, quote, comma, lineBreak);
+            if (length < 64) {
+                const quint64 within = (quint64(1) << length) - 1;
+                quote &= within;
+                comma &= within;
+                lineBreak &= within;
+            }
+        } else {
+            // The last piece, copied so nothing past the line is read.
+            char tail[64] = {};
+            std::memcpy(tail, p + base, static_cast<size_t>(length));
+            specialBits(tail, quote, comma, lineBreak);
+        }
+        const quint64 inside = quoteParity(quote) ^ (insideCarry ? ~quint64(0) : 0);
+        insideCarry = inside >> 63;
+        const quint64 opening = quote & inside;
+        const quint64 closing = quote & ~inside;
+        const quint64 separators = comma & ~inside;
+        const quint64 cellStarts = (separators << 1) | separatorCarry | (base == 0 ? 1 : 0);
+        separatorCarry = separators >> 63;
+        const quint64 afterClosing = (closing << 1) | closingCarry;
+        closingCarry = closing >> 63;
+        const quint64 afterOpening = (opening << 1) | openingCarry;
+        openingCarry = opening >> 63;
+        const quint64 within = length == 64 ? ~quint64(0) : (quint64(1) << length) - 1;
+        // A line break, a quote inside a cell, anything but a comma after a
+        // closing quote, or a doubled quote: the reader's.
+        if (lineBreak || (opening & ~cellStarts) || (afterClosing & ~separators & within) || (afterOpening & closing))
+            return false;
+        for (quint64 at = separators; at != 0; at &= at - 1) {
+            if (!take(base + qCountTrailingZeroBits(at)))
+                return false;
+        }
+    }
+    // A quote never closed runs on past the line: the reader's.
+    if (insideCarry || !take(n))
+        return false;
+    std::fill(cells + std::min(field, fieldCount), cells + fieldCount, Cell{});
+    return true;
+}
+
+} // namespace
+
 const RowStore::SplitLine &RowStore::split(const QByteArray &bytes, const Slot &slot) const
 {
     SplitLine &line = m_split[(slot.offset * 0x9E3779B1u) >> 26];
     if (line.offset == slot.offset)
         return line;
     line.offset = slot.offset;
-    line.cells.assign(static_cast<size_t>(m_fieldCount), Cell{});
+    line.cells.resize(static_cast<size_t>(m_fieldCount));
     line.decoded.clear();
+    if (splitPlainLine(
+            bytes.constData() + slot.offset, slot.length, bytes.size() - slot.offset, line.cells.data(), m_fieldCount))
+        return line;
+    line.cells.assign(static_cast<size_t>(m_fieldCount), Cell{});
     Reader reader(bytes.constData() + slot.offset, slot.length, line.decoded);
     qsizetype offset = 0;
     qsizetype length = 0;
@@ -781,6 +899,33 @@ CellView RowStore::cell(const QByteArray &bytes, int r, int field) const
     if (cell.offset & kDecoded)
         return CellView{line.decoded.constData() + (cell.offset & ~kDecoded), cell.length};
     return CellView{bytes.constData() + slot.offset + cell.offset, cell.length};
+}
+
+void RowStore::cells(const QByteArray &bytes, int r, const int *fields, qsizetype count, CellView *out) const
+{
+    const Slot &slot = m_slots[static_cast<size_t>(r)];
+    const auto outside = [this](int field) { return field < 0 || field >= m_fieldCount; };
+    if (slot.cells >= 0) {
+        const Cell *row = cellsOf(slot);
+        for (qsizetype i = 0; i < count; ++i) {
+            const int field = fields[i];
+            out[i] = outside(field) || !row[field].hasValue()
+                ? CellView{}
+                : CellView{bytes.constData() + row[field].offset, row[field].length};
+        }
+        return;
+    }
+    const SplitLine &line = split(bytes, slot);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int field = fields[i];
+        if (outside(field) || !line.cells[static_cast<size_t>(field)].hasValue()) {
+            out[i] = CellView{};
+            continue;
+        }
+        const Cell &cell = line.cells[static_cast<size_t>(field)];
+        out[i] = cell.offset & kDecoded ? CellView{line.decoded.constData() + (cell.offset & ~kDecoded), cell.length}
+                                        : CellView{bytes.constData() + slot.offset + cell.offset, cell.length};
+    }
 }
 
 Row RowStore::copyRow(QByteArray &bytes, int r) const
@@ -841,6 +986,19 @@ void RowStore::setRow(int r, const Row &cells)
     if (slot.cells < 0)
         slot.cells = newCells();
     std::copy(cells.begin(), cells.end(), m_cells.begin() + slot.cells);
+}
+
+void RowStore::restoreRow(int r, const RowStore &from)
+{
+    Slot &slot = m_slots[static_cast<size_t>(r)];
+    const Slot &original = from.m_slots[static_cast<size_t>(r)];
+    if (slot.cells >= 0)
+        m_freeCells.push_back(slot.cells);
+    slot = original;
+    if (original.cells >= 0) {
+        slot.cells = newCells();
+        std::copy(from.cellsOf(original), from.cellsOf(original) + m_fieldCount, cellsOf(slot));
+    }
 }
 
 void RowStore::eraseRow(int r)

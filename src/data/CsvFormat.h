@@ -76,6 +76,9 @@ public:
     // The value of a field of row r; bytes is the buffer the store's offsets
     // address.
     CellView cell(const QByteArray &bytes, int r, int field) const;
+    // The values of several fields of row r at once (-1: no value), found
+    // with one look at the row.
+    void cells(const QByteArray &bytes, int r, const int *fields, qsizetype count, CellView *out) const;
     // The cells of row r, to edit; the values of a line that had to be
     // decoded (doubled quotes) are appended to bytes.
     Row copyRow(QByteArray &bytes, int r) const;
@@ -87,6 +90,10 @@ public:
     void appendCells(const Cell *cells);
     void insertRow(int r, const Row &cells);
     void setRow(int r, const Row &cells);
+    // Row r as from holds it, for a store copied from from, whose byte
+    // buffer begins with from's as it is now: its cells are freed for the
+    // next row stored.
+    void restoreRow(int r, const RowStore &from);
     void eraseRow(int r);
     void reserveRows(qsizetype rows) { m_slots.reserve(static_cast<size_t>(rows)); }
     void clear();

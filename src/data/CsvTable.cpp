@@ -291,6 +291,7 @@ void CsvTable::open()
     }
     m_rewritten = false;
     m_inMemory = false;
+    m_bytesAtOpen = -1;
     notify(TableEvent::Kind::Opened);
 }
 
@@ -353,6 +354,7 @@ void CsvTable::readFile()
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames = std::move(content.fieldNames);
     m_fieldIndex.clear();
+    forgetLookedUp();
     m_fieldIndex.reserve(m_fieldNames.size());
     for (qsizetype i = 0; i < m_fieldNames.size(); ++i)
         m_fieldIndex.insert(Csv::fieldNameKey(m_fieldNames.at(i)), static_cast<int>(i));
@@ -392,6 +394,7 @@ void CsvTable::openCopy(const CsvTable &source)
     m_fileName.clear();
     m_fieldNames = source.m_fieldNames;
     m_fieldIndex = source.m_fieldIndex;
+    forgetLookedUp();
     // Shared until the copy writes: edits only ever append to the buffer.
     m_bytes = source.m_bytes;
     m_read = ReadStamp();
@@ -400,7 +403,28 @@ void CsvTable::openCopy(const CsvTable &source)
     browseFromFirstRow();
     m_rewritten = false;
     m_inMemory = true;
+    m_bytesAtOpen = m_bytes.size();
+    m_written.assign(size_t(recordCount()), false);
+    m_writtenRows = 0;
     notify(TableEvent::Kind::Opened);
+}
+
+void CsvTable::restoreRow(int row, const CsvTable &source)
+{
+    checkActive();
+    if (!m_inMemory || row < 0 || row >= recordCount() || row >= source.recordCount())
+        throw tableError(QStringLiteral("Cannot restore row %1 of a dataset that is no copy of it").arg(row));
+    if (m_state != State::Browse)
+        throw tableError(QStringLiteral("Cannot restore a row while a row is being edited or inserted"));
+    m_rows.restoreRow(row, source.m_rows);
+    if (m_bytesAtOpen >= 0 && m_written[size_t(row)]) {
+        m_written[size_t(row)] = false;
+        if (--m_writtenRows == 0)
+            m_bytes.truncate(m_bytesAtOpen);
+    }
+    touchRows();
+    notifyRow(TableEvent::Kind::RowStored, row);
+    notify(TableEvent::Kind::Reread);
 }
 
 void CsvTable::closeWithoutWriting()
@@ -423,6 +447,7 @@ void CsvTable::close()
     notifyRow(TableEvent::Kind::AboutToReset, -1);
     m_fieldNames.clear();
     m_fieldIndex.clear();
+    forgetLookedUp();
     m_bytes.clear();
     m_read = ReadStamp();
     m_known = FileStamp();
@@ -667,11 +692,16 @@ void CsvTable::post()
     // is, and a dropped new row was not stored at all.
     if (m_state == State::Edit) {
         m_rows.setRow(m_current, m_editRow);
+        if (m_bytesAtOpen >= 0 && !m_written[size_t(m_current)]) {
+            m_written[size_t(m_current)] = true;
+            ++m_writtenRows;
+        }
         touchRows();
         ++m_changeLog;
         m_unsaved = true;
     } else if (m_state == State::Insert) {
         m_rows.insertRow(m_current, m_editRow);
+        m_bytesAtOpen = -1;
         touchRows();
         ++m_changeLog;
         m_unsaved = true;
@@ -722,6 +752,7 @@ void CsvTable::remove()
     m_modified = false;
     m_state = State::Browse;
     m_rows.eraseRow(m_current);
+    m_bytesAtOpen = -1;
     touchRows();
     ++m_changeLog;
     m_unsaved = true;
@@ -793,6 +824,7 @@ void CsvTable::appendEmptyField(const QString &name)
     // Every row becomes cells: a line kept as read no longer has the
     // table's number of cells.
     const int fields = fieldCount() + 1;
+    m_bytesAtOpen = -1;
     Csv::RowStore rows(fields);
     rows.reserveRows(recordCount());
     const Csv::Cell empty{static_cast<quint32>(m_bytes.size()), 0};
@@ -805,11 +837,29 @@ void CsvTable::appendEmptyField(const QString &name)
     touchRows();
     m_fieldNames.append(name);
     m_fieldIndex.insert(Csv::fieldNameKey(name), fields - 1);
+    forgetLookedUp();
 }
 
 int CsvTable::findField(const QString &name) const
 {
-    return m_fieldIndex.value(Csv::fieldNameKey(name), -1);
+    // A name is mostly the same string each time, so where its text lies
+    // picks its place; the text itself decides whether it is the one there.
+    const quint64 where = (quint64(quintptr(name.constData())) ^ quint64(name.size())) * 0x9E3779B97F4A7C15ULL;
+    LookedUp &entry = m_lookedUp[size_t(where >> 56) % kLookedUp];
+    if (!entry.name.isNull() && entry.name == name)
+        return entry.index;
+    const int index = m_fieldIndex.value(Csv::fieldNameKey(name), -1);
+    // A copy of its own: a name over borrowed memory may change under it.
+    entry.name = QString(name.constData(), name.size());
+    if (entry.name.isNull())
+        entry.name = QStringLiteral("");
+    entry.index = index;
+    return index;
+}
+
+void CsvTable::forgetLookedUp()
+{
+    m_lookedUp.fill(LookedUp{});
 }
 
 CsvField CsvTable::fieldByName(const QString &name)
@@ -910,6 +960,27 @@ QString CsvTable::storedText(int row, int field) const
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return {};
     return m_rows.cell(m_bytes, row, field).toString();
+}
+
+QByteArrayView CsvTable::storedBytes(int row, int field) const
+{
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
+        return {};
+    const Csv::CellView cell = m_rows.cell(m_bytes, row, field);
+    return QByteArrayView(cell.data, cell.length);
+}
+
+void CsvTable::storedBytes(int row, std::span<const int> fields, std::span<QByteArrayView> values) const
+{
+    Q_ASSERT(values.size() >= fields.size());
+    if (row < 0 || row >= recordCount()) {
+        std::fill(values.begin(), values.begin() + qsizetype(fields.size()), QByteArrayView());
+        return;
+    }
+    QVarLengthArray<Csv::CellView, 32> cells(qsizetype(fields.size()));
+    m_rows.cells(m_bytes, row, fields.data(), qsizetype(fields.size()), cells.data());
+    for (size_t i = 0; i < fields.size(); ++i)
+        values[i] = QByteArrayView(cells[qsizetype(i)].data, cells[qsizetype(i)].length);
 }
 
 bool CsvTable::storedHasValue(int row, int field) const

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CsvTable;
@@ -143,6 +145,10 @@ public:
     // with no file name, to be worked on without touching source or its file.
     // Its stores need no file to be applied, so committing them never fails.
     void openCopy(const CsvTable &source);
+    // A stored row of such a copy given back the values it had when the copy
+    // was opened, for a copy that computes a row, looks at it and wants no
+    // more of it. The source must not have changed since.
+    void restoreRow(int row, const CsvTable &source);
     void close();
     // Closes without writing the rows back, whatever was stored: for a table
     // that was only read, or one to be loaded again as the file now is. The
@@ -215,6 +221,13 @@ public:
     // Stored values of any row (0-based), for views that show every row.
     QString storedText(int row, int field) const;
     bool storedHasValue(int row, int field) const;
+    // The same value's UTF-8 bytes, for a pass over many rows that reads
+    // most cells without keeping them: valid until the table changes or a
+    // cell of another row is read. Null without a value, as outside the
+    // rows and fields.
+    QByteArrayView storedBytes(int row, int field) const;
+    // Several fields of one stored row at once, each as storedBytes gives it.
+    void storedBytes(int row, std::span<const int> fields, std::span<QByteArrayView> values) const;
 
     // Rows as a view shows them: the stored rows, with the row being inserted
     // at its place and the row being edited with its pending values.
@@ -330,6 +343,15 @@ private:
     QStringList m_fieldNames;
     // Field names by their folded key; a file's names are never equal.
     QHash<QString, int> m_fieldIndex;
+    // The names looked up lately, as given: code asks for the same few
+    // fields over and over, a run for every bill. Emptied with the fields.
+    struct LookedUp {
+        QString name;
+        int index = -1;
+    };
+    static constexpr int kLookedUp = 256;
+    mutable std::array<LookedUp, kLookedUp> m_lookedUp;
+    void forgetLookedUp();
     QByteArray m_bytes;
     Csv::RowStore m_rows;
     // Index of the current row; while inserting, the place of the new row.
@@ -349,6 +371,13 @@ private:
     FileHooks m_fileHooks;
     bool m_rewritten = false;
     bool m_inMemory = false; // opened by openCopy
+    // A copy's rows stored since it was opened and not restored yet; while
+    // none is left, the bytes written for them are no one's, and the buffer
+    // goes back to what the copy was opened on. A row inserted or removed
+    // (or a field added) leaves that for good.
+    qsizetype m_bytesAtOpen = -1;
+    std::vector<bool> m_written;
+    int m_writtenRows = 0;
     std::shared_ptr<ObserverHandle::Registry> m_observers;
     // The first failure of an observer on a row event, passed on at the end
     // of the operation.

@@ -53,7 +53,10 @@ void BillMarks::onBills(const TableEvent &event)
         m_typed.clear();
         break;
     case K::FieldWritten:
-        checkTyped(event.field);
+        // A bill written and stored on a walk's way is checked with the
+        // stored bills; no one is typing into it.
+        if (!m_bills.isWalking())
+            checkTyped(event.field);
         break;
     case K::Reread:
     case K::CurrentChanged:

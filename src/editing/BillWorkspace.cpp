@@ -550,10 +550,13 @@ int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &
     int stored = first;
     m_savesDeferred = true;
     m_errorlog.guard([&] {
+        // A pass over the bills: the views show the bill it ends on.
+        CsvTable::Walk walk(m_bills);
         for (; stored < through; ++stored) {
             if (!storeFromCopy(copy, stored))
                 break;
         }
+        walk.finish();
     });
     m_savesDeferred = false;
     // A store that failed half way is not left for the save to store.

@@ -88,12 +88,16 @@ void CsvTableModel::onTableEvent(const TableEvent &event)
         break;
     case K::FieldWritten:
         if (event.row >= 0 && event.row < rowCount()) {
+            // A closed flag repaints the whole row green or back; any other
+            // field only its own cells, which a stretch of computed bills
+            // writes a score of a bill.
+            if (event.field == m_columns.closedField() && m_columns.count() > 0) {
+                Q_EMIT dataChanged(index(event.row, 0), index(event.row, columnCount() - 1));
+                break;
+            }
             for (int c = 0; c < m_columns.count(); ++c) {
-                // A closed flag repaints the whole row green or back.
-                if (m_columns.field(c) == event.field || event.field == m_columns.closedField()) {
-                    Q_EMIT dataChanged(index(event.row, 0), index(event.row, columnCount() - 1));
-                    break;
-                }
+                if (m_columns.field(c) == event.field)
+                    Q_EMIT dataChanged(index(event.row, c), index(event.row, c));
             }
         }
         break;

@@ -53,11 +53,15 @@ void DBFieldLink::onEvent(const TableEvent &event)
         break;
     case TableEvent::Kind::Opened:
     case TableEvent::Kind::Closed:
-    case TableEvent::Kind::Reread:
         m_control.show();
         break;
+    case TableEvent::Kind::Reread:
+        // Bills stored on a walk's way are shown by the row it ends on.
+        if (!m_table.isWalking())
+            m_control.show();
+        break;
     case TableEvent::Kind::FieldWritten:
-        if (event.field >= 0 && event.field == fieldIndex())
+        if (!m_table.isWalking() && event.field >= 0 && event.field == fieldIndex())
             m_control.show();
         break;
     case TableEvent::Kind::AboutToPost:

@@ -347,6 +347,14 @@ private Q_SLOTS:
             << QStringList{"2024: 1 számla még nincs kiszámolva.; 1. számla (2024. 08. 01.): a „Fizetendő” mező nem "
                            "szám: „12a”; 2. számla (2024. 09. 01.): a „II.árkategória” mező nem szám: „”; 3. számla "
                            "(2024. 10. 01.): a „Kedvezmény maradék MVM szerint” mező nem szám: „sok”"};
+        // A bill without its first day goes by its number alone, and a
+        // text is quoted with its letters as typed.
+        QTest::newRow("named without a first day, letters kept")
+            << QList<Values>{bill("", "2024", {{Fizetendo, "ötezer"}}),
+                   bill("2024-09-01", "2024", {{OraallasDatum, "tavaszán"}, {ArkategoriaII, "1 200"}})}
+            << QStringList{"1. számla: a „Fizetendő” mező nem szám: „ötezer”; 2. számla (2024. 09. 01.): a "
+                           "„II.árkategória” mező nem szám: „1 200”; 2. számla (2024. 09. 01.): a „Óraállás dátum” "
+                           "mező nem dátum: „tavaszán”"};
         QTest::newRow("all computed") << QList<Values>{bill("2024-08-01", "2024"), bill("2024-09-01", "2024")}
                                       << QStringList{""};
     }
@@ -504,6 +512,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         const std::unique_ptr<Fixture> fixture = supplierFixture();
         const YearSummary summary = YearSummary::compute(fixture->bills, fixture->discounts);
+        QCOMPARE(summary.supplierColumn, column);
 
         auto text = [](const auto &value, const QString &text, auto form) {
             return value ? form(*value) : QStringLiteral("„%1”").arg(text);

@@ -75,6 +75,126 @@ private Q_SLOTS:
         QVERIFY(!table->isOpen());
     }
 
+    // A name is looked up as the file's fields now stand: after another file
+    // is opened, after a field is added, and when the text at the same
+    // place has become another name.
+    void fieldsFoundAsTheyStand()
+    {
+        const QString b = QStringLiteral("b");
+        auto table = openOn(QByteArray("a,b,c\r\n1,2,3\r\n"));
+        QCOMPARE(table->findField(b), 1);
+        QCOMPARE(table->findField(QStringLiteral("B")), 1);
+        QCOMPARE(table->findField(QStringLiteral("d")), -1);
+        table->close();
+        writeFile(m_file, "c,b\r\n3,2\r\n");
+        table->open();
+        QCOMPARE(table->findField(b), 1);
+        QCOMPARE(table->findField(QStringLiteral("a")), -1);
+        QCOMPARE(table->findField(QStringLiteral("d")), -1);
+        table->addField(QStringLiteral("d"));
+        QCOMPARE(table->findField(QStringLiteral("d")), 2);
+        QChar borrowed[] = {u'c'};
+        QCOMPARE(table->findField(QString::fromRawData(borrowed, 1)), 0);
+        borrowed[0] = u'd';
+        QCOMPARE(table->findField(QString::fromRawData(borrowed, 1)), 2);
+        QCOMPARE(table->findField(QString()), -1);
+        QCOMPARE(table->findField(QStringLiteral("")), -1);
+    }
+
+    // A copy's stored row restored has the values it had at the copy's
+    // opening, whatever was stored into it and into other rows in between,
+    // and the rows still stored keep theirs; as does a row the copy added.
+    void restoredRowsOfACopy_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("rows only stored") << false;
+        QTest::newRow("a row added") << true;
+    }
+
+    void restoredRowsOfACopy()
+    {
+        QFETCH(bool, append);
+        auto source = openOn(QByteArray("a,b,c\r\n1,\"1,5\",ő\r\n\"x\"\"y\",\"two\r\nlines\",\r\nshort\r\n"));
+        source->setRecordNumber(3);
+        source->edit();
+        source->setFieldText(2, QStringLiteral("új"));
+        source->post();
+        const auto rowsOf = [](const CsvTable &table) {
+            QStringList rows;
+            for (int row = 0; row < table.recordCount(); ++row) {
+                QStringList cells;
+                for (int field = 0; field < table.fieldCount(); ++field)
+                    cells << (table.storedHasValue(row, field) ? table.storedText(row, field) : QStringLiteral("-"));
+                rows << cells.join(u'|');
+            }
+            return rows;
+        };
+        const QStringList original = rowsOf(*source);
+        CsvTable copy(QStringLiteral("copy"));
+        copy.openCopy(*source);
+        const auto store = [&](int record, const QString &text) {
+            copy.setRecordNumber(record);
+            copy.edit();
+            for (int field = 0; field < copy.fieldCount(); ++field)
+                copy.setFieldText(field, text + QString::number(field));
+            copy.post();
+        };
+        QStringList expected = original;
+        if (append) {
+            copy.append();
+            copy.setFieldText(0, QStringLiteral("added"));
+            copy.post();
+            expected << QStringLiteral("added|-|-");
+        }
+        store(1, QStringLiteral("first"));
+        store(3, QStringLiteral("third"));
+        copy.restoreRow(0, *source);
+        expected[2] = QStringLiteral("third0|third1|third2");
+        QCOMPARE(rowsOf(copy), expected);
+        copy.restoreRow(2, *source);
+        expected[2] = original[2];
+        QCOMPARE(rowsOf(copy), expected);
+        store(2, QStringLiteral("again"));
+        expected[1] = QStringLiteral("again0|again1|again2");
+        QCOMPARE(rowsOf(copy), expected);
+        copy.restoreRow(1, *source);
+        expected[1] = original[1];
+        QCOMPARE(rowsOf(copy), expected);
+        QCOMPARE(rowsOf(*source), original);
+        copy.edit();
+        QCOMPARE(errorText([&] { copy.restoreRow(1, *source); }),
+            QStringLiteral("copy : Cannot restore a row while a row is being edited or inserted"));
+        copy.cancel();
+        QVERIFY(errorText([&] { source->restoreRow(0, copy); }).contains(QStringLiteral("no copy")));
+    }
+
+    // A stored value's bytes, one field or several of a row at once, are
+    // its text's UTF-8; no value reads as null, inside the rows or outside,
+    // for kept lines, split ones and a row stored anew alike.
+    void storedBytesAreTheTextsUtf8()
+    {
+        auto table = openOn(QByteArray("a,b,c\r\n1,\"1,5\",ő\r\n\"x\"\"y\",\"two\r\nlines\",\r\nshort\r\n"));
+        table->setRecordNumber(3);
+        table->edit();
+        table->setFieldText(2, QStringLiteral("új"));
+        table->post();
+        const std::vector<int> fields = {2, -1, 0, 3, 1, 0};
+        for (int row = -1; row <= table->recordCount(); ++row) {
+            std::vector<QByteArrayView> values(fields.size(), QByteArrayView("stale"));
+            table->storedBytes(row, fields, values);
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const QByteArrayView one = table->storedBytes(row, fields[i]);
+                const QString text = table->storedText(row, fields[i]);
+                QCOMPARE(one, QByteArrayView(text.toUtf8()));
+                QCOMPARE(one.isNull(), !table->storedHasValue(row, fields[i]));
+                QCOMPARE(values[i], one);
+                QCOMPARE(values[i].isNull(), one.isNull());
+            }
+        }
+        QCOMPARE(table->storedBytes(1, 1), QByteArrayView("two\r\nlines"));
+        QVERIFY(table->storedBytes(2, 1).isNull());
+    }
+
     void shortLongAndEmptyLines()
     {
         QByteArray content = BillFields::newFileContent();

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 class TestLocaleForms : public QObject {
     Q_OBJECT
@@ -78,7 +79,9 @@ private Q_SLOTS:
         const QStringList texts = {"0", "-0", "007", "1,5", "1.5", "-12,25", "0,1", "1,", ",5", "-", "--1", "-,5",
             "1,2,3", "1.2.3", "1 000", "1\u00a0000", "+1", " 1", "1 ", "1e3", "123456789012345678901234567890",
             "1234567890123456789012345678901234", "0,30000000000000004", "9007199254740993", "4,35", "2,675",
-            QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\uff11\uff12")};
+            QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\uff11\uff12"), "999999999999999", "99999999,9999999",
+            "-0,000000000000001", "0,1234567890123456", "12 500 Ft", "kb. 120", "1 e3", "- 1", "1 ,5", " 1,5 ", "1,5\t",
+            "\t-2", "1e 3"};
         // Besides the two the program is tried in: a minus sign and digits
         // of their own.
         for (const char *locale : {"hu", "en", "sv_SE", "ar_EG", "fa_IR"}) {
@@ -102,6 +105,54 @@ private Q_SLOTS:
         } catch (const AppError &) {
             QVERIFY2(!ok || !std::isfinite(expected), qPrintable(QStringLiteral("the locale reads %1").arg(expected)));
         }
+        // The same of the text's UTF-8 bytes, without an exception.
+        const std::optional<double> read = f.number(text.toUtf8());
+        QCOMPARE(read.has_value(), ok && std::isfinite(expected));
+        if (read) {
+            QCOMPARE(*read, expected);
+            QCOMPARE(std::signbit(*read), std::signbit(expected));
+        }
+    }
+
+    // Plain dates are read without the pattern, from a text or its UTF-8
+    // bytes: the same dates the pattern reads, and none where it reads none,
+    // whether or not a text is laid out as the locale writes a date. A tab
+    // after a text is no part of the date and keeps it from the plain
+    // reading, so the pattern's own reading is the yardstick.
+    void readDateFromBytes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        const QStringList texts
+            = {"2022. 08. 01.", "2022. 8. 1.", "2022.08.01", "2022.8.1", " 2022. 08. 01.", "2022. 08. 01. ",
+                "2022. 08. 01", "2022 . 08 . 01 .", "2022. 08.01.", "2022..08.01", "2022. 13. 01.", "2022. 02. 29.",
+                "2024. 02. 29.", "0000. 01. 01.", "22. 08. 01.", "12345. 08. 01.", "2022. 008. 01.", "2022\t. 08. 01.",
+                "2022. 08. 01. 10:00", "2022. 08. 01. 10:00:00", "08/01/2022", "8/1/22", "11/22/24", "41/1/1", "1/1/41",
+                "2022-08-01", "2022/08/01", "01.08.2022", "1.8.22", "01.08.22", "", " ", "tavasz", "2022. 08. 01.x",
+                QString::fromUtf8("\uff12\uff10\uff12\uff12. 08. 01."), QString::fromUtf8("2022.\u00a008.\u00a001.")};
+        for (const char *locale : {"hu", "en", "de_DE", "sv_SE", "ja_JP", "ko_KR", "fa_IR"}) {
+            for (const QString &text : texts)
+                QTest::addRow("%s %s", locale, qPrintable(text)) << QString::fromLatin1(locale) << text;
+        }
+    }
+
+    void readDateFromBytes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const LocaleForms f = locale == u"hu" || locale == u"en" ? forms(locale) : LocaleForms(QLocale(locale));
+        std::optional<QDateTime> expected;
+        try {
+            expected = f.toDateTime(text + u'\t');
+        } catch (const AppError &) {
+        }
+        std::optional<QDateTime> read;
+        try {
+            read = f.toDateTime(text);
+        } catch (const AppError &) {
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(f.date(text.toUtf8()), expected ? std::optional<QDate>(expected->date()) : std::nullopt);
     }
 
     void readWhole_data()
@@ -116,6 +167,12 @@ private Q_SLOTS:
         QTest::newRow("plus") << "+7" << true << 7;
         QTest::newRow("largest") << "2147483647" << true << 2147483647;
         QTest::newRow("past 32 bits") << "2147483648" << false << 0;
+        QTest::newRow("smallest") << "-2147483648" << true << -2147483647 - 1;
+        QTest::newRow("below 32 bits") << "-2147483649" << false << 0;
+        QTest::newRow("ten digits, leading zeros") << "0000000012" << true << 12;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("blanks around") << " 12 " << true << 12;
+        QTest::newRow("sign after") << "12-" << false << 0;
         QTest::newRow("decimal") << "1,5" << false << 0;
         QTest::newRow("empty") << "" << false << 0;
         QTest::newRow("trailing letters") << "12a" << false << 0;

@@ -7,9 +7,12 @@
 
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -174,6 +177,14 @@ private Q_SLOTS:
         for (int row = 2; row < 13; ++row)
             QVERIFY(!w.table().storedText(row, w.table().findField(F::Fizetendo)).isEmpty());
         QCOMPARE(w.table().storedText(12, w.table().findField(F::NapokSzama)), QStringLiteral("30"));
+        // The bills were stored on one pass; the controls show the bill it ended on.
+        const int shown = w.table().recordNumber() - 1;
+        QCOMPARE(shown, 12);
+        for (const auto &[name, field] : {std::pair{"DBEdit20", F::Fizetendo}, std::pair{"DBEdit10", F::NapokSzama}}) {
+            const auto *box = w.frm->manualfrm()->findChild<QLineEdit *>(QString::fromLatin1(name));
+            QVERIFY(box);
+            QCOMPARE(box->text(), w.table().storedText(shown, w.table().findField(field)));
+        }
     }
 
     // A recompute slowed to 150 ms a bill: the busy cursor at once, past a

@@ -128,6 +128,15 @@ private Q_SLOTS:
         w.typeIntoCell(grid, 2, end, QStringLiteral("2024. 03. 28."));
         w.clickCell(grid, 0, start);
         QCOMPARE(grid->columnWidth(end), widened);
+        // In a larger font the same text is wider again, and widens the
+        // column again when it is stored once more.
+        QFont larger = grid->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        grid->setFont(larger);
+        w.typeIntoCell(grid, 2, end, QStringLiteral("2024. 02. 28. 23:59:59"));
+        w.clickCell(grid, 0, start);
+        QVERIFY(grid->columnWidth(end) > widened);
+        QVERIFY(!grid->textOverflows(grid->model()->index(2, end)));
     }
 
     void closedBillRefusesAnEditInTheGrid()
