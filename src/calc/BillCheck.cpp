@@ -493,9 +493,15 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
         return findings;
     m_lowestDone = first;
 
+    // A closed bill is refused by the run and that refusal is no finding:
+    // it is passed over without running, as a file has thousands of them.
+    const int closedField = bills.findField(F::Lezart);
     // From the last bill back, so that each run reads the bill before it as
     // stored in the file: no earlier bill has been computed on the copy yet.
+    // Found last to first, and turned round at the end.
     for (int record = last; record >= first; --record) {
+        if (closedField >= 0 && bills.storedBytes(record - 1, closedField) == QByteArrayView("1"))
+            continue;
         const qsizetype runLines = m_runLog->lines().size();
         const bool computed = m_runLog->guard([&] { copy.setRecordNumber(record); })
             && calculateoneClick(copy, *m_discountCopy, *m_runLog, record);
@@ -505,7 +511,7 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
                     copy.cancel();
             });
             if (const std::optional<BillFinding> refused = refusal(record, runLines))
-                findings.prepend(*refused);
+                findings.append(*refused);
             continue;
         }
         int changed = 0;
@@ -555,8 +561,9 @@ QList<BillFinding> StaleCheck::findings(int first, int last)
                 explanation += QStringLiteral(" (és még %1 mező)").arg(changed - 1);
             explanation += kAgain;
         }
-        findings.prepend(BillFinding{record, name, Kind::Stale, explanation});
+        findings.append(BillFinding{record, name, Kind::Stale, explanation});
     }
+    std::reverse(findings.begin(), findings.end());
     return findings;
 }
 
