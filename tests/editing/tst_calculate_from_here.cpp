@@ -149,6 +149,30 @@ private Q_SLOTS:
         QCOMPARE(f.lines().last(),
             QStringLiteral("2026. 12. 15. 10:20:30 - A számítás megszakítva: egyik számla sem változott."));
     }
+    // A file that cannot be written: the stretch stops at its first bill
+    // with the failed writes' lines, not a round of them for every bill.
+    void unwritableFileStopsAtOnce()
+    {
+        WorkspaceFixture f;
+        const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
+        QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
+        QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
+        f.workspace.CSVData2().setFileName(discountFile);
+        f.workspace.CSVData2().open();
+        f.bills().setFileName(f.billFile());
+        f.bills().open();
+        f.workspace.selectedrec = 1;
+        f.bills().setRecordNumber(1);
+        const int linesBefore = f.lines().size();
+        QVERIFY(WorkspaceFixture::block(f.billFile()));
+        const int computed = f.workspace.calculateFromHere();
+        QVERIFY(WorkspaceFixture::unblock(f.billFile()));
+
+        QCOMPARE(computed, 0);
+        QCOMPARE(f.lines().last(),
+            QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 0; a számítás a(z) 1. számlánál megállt."));
+        QVERIFY2(f.lines().size() - linesBefore < 13, qPrintable(f.lines().mid(linesBefore).join(u'\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCalculateFromHere)
