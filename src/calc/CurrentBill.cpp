@@ -11,8 +11,7 @@ bool CurrentBill::flag(const CalculationInput &input)
 double CurrentBill::number(const CalculationInput &input)
 {
     Q_ASSERT(input.kind == Kind::Number);
-    const QString value = text(input.field);
-    return value.isEmpty() && !input.isNeeded() ? 0.0 : forms().toNumber(value);
+    return !input.isNeeded() && isEmpty(input.field) ? 0.0 : number(input.field);
 }
 
 qint32 CurrentBill::whole(const CalculationInput &input)

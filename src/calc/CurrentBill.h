@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The current bill of a table as the calculation sees it: fields by name,
 // converted with the table's locale forms. Every read that fails throws the
 // table's or the conversion's error, quoting the offending text. Inputs are
@@ -23,9 +25,16 @@ public:
     const LocaleForms &forms() const { return m_table.forms(); }
 
     QString text(const QString &field) { return m_table.fieldByName(field).text(); }
-    bool isEmpty(const QString &field) { return text(field).isEmpty(); }
-    bool flag(const QString &field) { return BillFields::isSet(text(field)); }
-    double number(const QString &field) { return forms().toNumber(text(field)); }
+    bool isEmpty(const QString &field) { return bytes(field).isEmpty(); }
+    bool flag(const QString &field) { return bytes(field) == QByteArrayView("1"); }
+    // Read from the cell's bytes; a text that does not read as a number goes
+    // the text's way, which throws the error that quotes it.
+    double number(const QString &field)
+    {
+        if (const std::optional<double> value = forms().number(bytes(field)))
+            return *value;
+        return forms().toNumber(text(field));
+    }
     qint32 whole(const QString &field) { return forms().toWhole(text(field)); }
     QDateTime date(const QString &field) { return forms().toDateTime(text(field)); }
 
@@ -42,6 +51,9 @@ public:
     void copy(const QString &to, const QString &from) { write(to, text(from)); }
 
 private:
+    // A run reads a score of fields a bill, most of them plain numbers.
+    QByteArrayView bytes(const QString &field) { return m_table.fieldView(m_table.fieldByName(field).index()); }
+
     CsvTable &m_table;
 };
 

@@ -893,6 +893,13 @@ QByteArray CsvTable::fieldBytes(int field) const
     return currentCell(field).toByteArray();
 }
 
+QByteArrayView CsvTable::fieldView(int field) const
+{
+    checkActive();
+    const Csv::CellView cell = currentCell(field);
+    return QByteArrayView(cell.data, cell.length);
+}
+
 QString CsvTable::fieldText(int field) const
 {
     checkActive();

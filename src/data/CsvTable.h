@@ -213,6 +213,9 @@ public:
 
     // Current-row access by field index; reads see a pending edit.
     QByteArray fieldBytes(int field) const;
+    // The same bytes without a copy, for a read that looks at them at once:
+    // valid until the table changes.
+    QByteArrayView fieldView(int field) const;
     QString fieldText(int field) const;
     bool fieldHasValue(int field) const;
     void setFieldText(int field, const QString &text);
