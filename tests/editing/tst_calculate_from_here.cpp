@@ -170,7 +170,8 @@ private Q_SLOTS:
 
         QCOMPARE(computed, 0);
         QCOMPARE(f.lines().last(),
-            QStringLiteral("2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 0; a számítás a(z) 1. számlánál megállt."));
+            QStringLiteral(
+                "2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 0; a számítás a(z) 1. számlánál megállt."));
         QVERIFY2(f.lines().size() - linesBefore < 13, qPrintable(f.lines().mid(linesBefore).join(u'\n')));
     }
 };
