@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 class WorkspaceFixture {
@@ -62,6 +63,25 @@ public:
         bills().open();
         workspace.setStatusBarPath(billFile());
         workspace.refreshchart();
+        return true;
+    }
+
+    // The sample's bills (MINTA.CSV) with its discount table, from the
+    // sample folder, opened as the window opens them.
+    bool openSample(const QString &sampleFolder)
+    {
+        const QString discountFile = dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
+        if (!QDir().mkpath(QFileInfo(discountFile).path())
+            || !TestSupport::writeFile(
+                discountFile, TestSupport::readFile(sampleFolder + QStringLiteral("/kedvezmeny/gaz.csv")))
+            || !TestSupport::writeFile(
+                billFile(), TestSupport::readFile(sampleFolder + QStringLiteral("/szamlak/gaz/MINTA.CSV"))))
+            return false;
+        workspace.CSVData2().setFileName(discountFile);
+        workspace.CSVData2().open();
+        bills().setFileName(billFile());
+        bills().open();
+        workspace.setStatusBarPath(billFile());
         return true;
     }
 

@@ -129,13 +129,7 @@ private Q_SLOTS:
     {
         QFETCH(int, cancelAfter);
         WorkspaceFixture f;
-        const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
-        QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
-        QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
-        f.workspace.CSVData2().setFileName(discountFile);
-        f.workspace.CSVData2().open();
-        f.bills().setFileName(f.billFile());
-        f.bills().open();
+        QVERIFY(f.openSample(QStringLiteral(KALVINOR_SAMPLE)));
         const QByteArray before = readFile(f.billFile());
         f.workspace.selectedrec = 1;
         f.bills().setRecordNumber(1);
@@ -154,13 +148,7 @@ private Q_SLOTS:
     void unwritableFileStopsAtOnce()
     {
         WorkspaceFixture f;
-        const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
-        QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
-        QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
-        f.workspace.CSVData2().setFileName(discountFile);
-        f.workspace.CSVData2().open();
-        f.bills().setFileName(f.billFile());
-        f.bills().open();
+        QVERIFY(f.openSample(QStringLiteral(KALVINOR_SAMPLE)));
         f.workspace.selectedrec = 1;
         f.bills().setRecordNumber(1);
         const int linesBefore = f.lines().size();

@@ -14,11 +14,6 @@ namespace F = BillFields;
 
 namespace {
 
-QString sample(const QString &relative)
-{
-    return QStringLiteral(KALVINOR_SAMPLE "/") + relative;
-}
-
 using Action = std::function<void(WorkspaceFixture &)>;
 
 void editBill(WorkspaceFixture &f, int record, const QString &field, const QString &text)
@@ -27,19 +22,6 @@ void editBill(WorkspaceFixture &f, int record, const QString &field, const QStri
     f.bills().edit();
     f.set(field, text);
     f.bills().post();
-}
-
-// The sample's bills with the discount table, as the window opens them.
-void openSample(WorkspaceFixture &f)
-{
-    const QString discountFile = f.dir.filePath(QStringLiteral("kedvezmeny/gaz.csv"));
-    QVERIFY(writeFile(discountFile, readFile(sample(QStringLiteral("kedvezmeny/gaz.csv")))));
-    QVERIFY(writeFile(f.billFile(), readFile(sample(QStringLiteral("szamlak/gaz/MINTA.CSV")))));
-    f.workspace.CSVData2().setFileName(discountFile);
-    f.workspace.CSVData2().open();
-    f.bills().setFileName(f.billFile());
-    f.bills().open();
-    f.workspace.setStatusBarPath(f.billFile());
 }
 
 } // namespace
@@ -132,7 +114,7 @@ private Q_SLOTS:
     void aStretchComputedIsTakenBackAsOne()
     {
         WorkspaceFixture f;
-        openSample(f);
+        QVERIFY(f.openSample(QStringLiteral(KALVINOR_SAMPLE)));
         const QByteArray before = readFile(f.billFile());
         f.bills().setRecordNumber(1);
         f.workspace.selectedrec = 1;
