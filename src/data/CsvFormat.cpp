@@ -20,6 +20,18 @@ namespace Csv {
 
 namespace {
 
+// Bit i: whether an odd number of quotes stand at or before byte i.
+quint64 quoteParity(quint64 x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
 // The four bytes that end an unquoted run: comma, double quote, CR and LF.
 // A value holding any of them is written quoted, too.
 constexpr std::array<bool, 256> makeSpecialTable()
@@ -374,18 +386,6 @@ private:
         return bits;
     }
 
-    // Bit i: whether an odd number of quotes stand at or before byte i.
-    static quint64 prefixXor(quint64 x)
-    {
-        x ^= x << 1;
-        x ^= x << 2;
-        x ^= x << 4;
-        x ^= x << 8;
-        x ^= x << 16;
-        x ^= x << 32;
-        return x;
-    }
-
     void load()
     {
         Bits b;
@@ -422,7 +422,7 @@ private:
         }
 
         // Inside quotes from an opening quote up to (not with) its closing one.
-        const quint64 inside = prefixXor(b.quote) ^ (m_inside ? ~quint64(0) : 0);
+        const quint64 inside = quoteParity(b.quote) ^ (m_inside ? ~quint64(0) : 0);
         m_inside = inside >> 63;
         const quint64 opening = b.quote & inside;
         const quint64 closing = b.quote & ~inside;
@@ -743,18 +743,6 @@ QList<QList<QByteArray>> readLines(const QByteArray &fileBytes)
 // ---- RowStore ---------------------------------------------------------------
 
 namespace {
-
-// Bit i: whether an odd number of quotes stand at or before byte i.
-quint64 quoteParity(quint64 x)
-{
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
 
 // The quotes, commas and line breaks among 64 bytes, one bit a byte.
 void specialBits(const char *p, quint64 &quote, quint64 &comma, quint64 &lineBreak)
