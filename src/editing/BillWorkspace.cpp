@@ -5,6 +5,7 @@
 #include "data/BillFields.h"
 #include "data/ClosedBillLine.h"
 #include "data/FileBackups.h"
+#include "data/SafeFile.h"
 #include "data/TypedDates.h"
 #include "editing/BackupCopies.h"
 #include "editing/ChartBuilder.h"
@@ -546,6 +547,12 @@ int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &
     });
     if (cancelled || through == first)
         return first;
+    // A file that cannot be written is found before any bill is stored, so
+    // that no bill is left computed in memory but not in the file: the
+    // single run the stretch falls back to meets the failing save and says
+    // so, as storing the bills one by one always has.
+    if (!canSave())
+        return first;
 
     int stored = first;
     m_savesDeferred = true;
@@ -577,6 +584,20 @@ int BillWorkspace::computeInOnePass(int first, int last, UserPrompts::Progress &
     // Bills that are not in the file are not told as computed: the run
     // starts again from the first, which meets the failing save as ever.
     return saved ? stored : first;
+}
+
+bool BillWorkspace::canSave() const
+{
+    try {
+        // Opened as a save opens them, and dropped: nothing is written.
+        SafeFile standing(StandingData::fileFor(m_bills));
+        standing.open();
+        SafeFile bills(m_bills.fileName());
+        bills.open();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool BillWorkspace::storeFromCopy(const CsvTable &copy, int record)

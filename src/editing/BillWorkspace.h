@@ -244,6 +244,8 @@ private:
     // Steps progress (counted from start) after each bill; when the user
     // cancels, stores nothing, sets cancelled and returns first.
     int computeInOnePass(int first, int last, UserPrompts::Progress &progress, int start, bool &cancelled);
+    // Whether the bill file and its standing data could be written now.
+    bool canSave() const;
     // computeStretch under a progress the user may cancel; then cancelled is
     // set and the bills from the pass under way are left as they were.
     int computeStretch(int first, int last, UserPrompts::Progress &progress, bool &cancelled);

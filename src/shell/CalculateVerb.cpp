@@ -42,30 +42,27 @@ int runRecalculate(const CliArguments &args, CliContext &context)
     bool stored = false;
     if (session.startUp(args.text(QStringLiteral("--discounts")), args.text(QStringLiteral("BILLFILE")))) {
         BillWorkspace &workspace = session.workspace();
-        // The first bill is clicked even when it is out of range, so a --from
-        // past the last bill is reported instead of doing nothing quietly.
-        // Its store saves as ever, so a file that cannot be written says so
-        // as it always did, before any other bill is computed.
         int record = args.number(QStringLiteral("--from"), 1);
-        stored = clickAndCalculate(workspace, record);
-        if (stored) {
-            ++computed;
-            ++record;
-        }
         const int last = workspace.CsvData1().recordCount();
-        if (stored && record <= last && session.errorLineCount() == 0) {
-            // The rest in one pass, with one save: the same file, the same lines.
+        if (record >= 1 && record <= last && session.errorLineCount() == 0) {
+            // In one pass, as the window's stretch: one restore point, one
+            // save and one chart, the same bytes and, when the file cannot be
+            // written, the same lines as computing the bills one by one.
+            workspace.selectedrec = record;
             const int stop = workspace.computeStretch(record, last);
-            computed += stop - record;
+            computed = stop - record;
             stored = stop > last;
         } else {
-            // A chart walk that fails says so after every store: a file with
-            // such a line goes on bill by bill, so that it is said as often as ever.
-            while (stored && record <= last) {
+            // A --from past the last bill is clicked all the same, so that it
+            // is reported instead of doing nothing quietly. A chart walk that
+            // fails says so after every store: a file with such a line goes
+            // on bill by bill, so that it is said as often as ever.
+            stored = clickAndCalculate(workspace, record);
+            while (stored) {
+                ++computed;
+                if (++record > last)
+                    break;
                 stored = clickAndCalculate(workspace, record);
-                if (stored)
-                    ++computed;
-                ++record;
             }
         }
     }

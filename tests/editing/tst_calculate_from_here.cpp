@@ -144,11 +144,13 @@ private Q_SLOTS:
             QStringLiteral("2026. 12. 15. 10:20:30 - A számítás megszakítva: egyik számla sem változott."));
     }
     // A file that cannot be written: the stretch stops at its first bill
-    // with the failed writes' lines, not a round of them for every bill.
+    // with the failed writes' lines, not a round of them for every bill, and
+    // leaves no more bills computed in memory than that single run does.
     void unwritableFileStopsAtOnce()
     {
         WorkspaceFixture f;
         QVERIFY(f.openSample(QStringLiteral(KALVINOR_SAMPLE)));
+        const QList<QStringList> rowsBefore = ReferenceRun::storedRows(f.bills());
         f.workspace.selectedrec = 1;
         f.bills().setRecordNumber(1);
         const int linesBefore = f.lines().size();
@@ -161,6 +163,7 @@ private Q_SLOTS:
             QStringLiteral(
                 "2026. 12. 15. 10:20:30 - Kiszámolt számlák száma: 0; a számítás a(z) 1. számlánál megállt."));
         QVERIFY2(f.lines().size() - linesBefore < 13, qPrintable(f.lines().mid(linesBefore).join(u'\n')));
+        QCOMPARE(ReferenceRun::storedRows(f.bills()).mid(1), rowsBefore.mid(1));
     }
 };
 

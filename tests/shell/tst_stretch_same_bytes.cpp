@@ -298,13 +298,12 @@ private Q_SLOTS:
             QStringLiteral(" - ")
                 + (stopped ? BillWorkspace::kComputedCountStopped.arg(computed).arg(from + computed)
                            : BillWorkspace::kComputedCount.arg(computed)));
-        if (stopped && !blocked)
+        if (stopped)
             QVERIFY2(said.contains(lines.last()), qPrintable(said.join(u'\n')));
-        // What the file keeps once the window lets it go, as the command line's exit.
+        // What the file keeps once the window lets it go, as the command line's
+        // exit: a save that fails leaves no more bills to the close than
+        // storing them one by one does.
         window.bills().close();
-        QEXPECT_FAIL("the sample, no save goes through",
-            "the window's stretch stores every bill it computed before its save fails, and its close writes them",
-            Continue);
         QCOMPARE(readFile(window.billFile()), expectedBills);
         QCOMPARE(readFile(window.standingFile()), expectedStanding);
     }
