@@ -5,6 +5,7 @@
 
 #include "data/BillFields.h"
 #include "data/CsvFormat.h"
+#include "data/CsvTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,6 +26,22 @@ struct Cell {
     QString text;
 };
 using Cells = QList<Cell>;
+
+// Types the cells into a Hungarian bill file as a user would, stored with
+// no hook: no run, no copy, no standing data.
+inline void typeInto(const QString &file, const Cells &cells)
+{
+    CsvTable table(QStringLiteral("edit"), LocaleForms::hungarian());
+    table.setFileName(file);
+    table.open();
+    for (const Cell &cell : cells) {
+        table.setRecordNumber(cell.record);
+        table.edit();
+        table.fieldByName(cell.field).setText(cell.text);
+        table.post();
+    }
+    table.close();
+}
 
 inline QByteArray content(const QList<Bill> &bills, const QStringList &header = BillFields::headerNames())
 {

@@ -170,6 +170,11 @@ public:
     // the navigator's cancel of that edit, as ever; otherwise undo().
     void undoOrCancel();
     bool canUndo() const { return m_bills.isOpen() && !m_undo.isEmpty(); }
+    // What "Visszavonás" has to do now: drop an edit, or take a change back.
+    bool canUndoOrCancel() const
+    {
+        return canUndo() || (m_bills.isOpen() && m_bills.state() != CsvTable::State::Browse);
+    }
     const UndoHistory &undoHistory() const { return m_undo; }
     static const QString kComputingStretch;
     static const QString kStretchCancelled;

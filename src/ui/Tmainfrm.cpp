@@ -297,8 +297,7 @@ void Tmainfrm::buildMenus()
     connect(szamlamenu, &QMenu::aboutToHide, undo, [undo] { undo->setEnabled(true); });
     connect(szamlamenu, &QMenu::aboutToShow, this, [this, addsupplier, undo] {
         addsupplier->setEnabled(m_workspace.canAddSupplierColumn());
-        undo->setEnabled(m_workspace.canUndo()
-            || (m_workspace.CsvData1().isOpen() && m_workspace.CsvData1().state() != CsvTable::State::Browse));
+        undo->setEnabled(m_workspace.canUndoOrCancel());
         // Items that act on a bill are greyed out while there is none.
         const bool bill = m_workspace.hasBill();
         for (const char *name :

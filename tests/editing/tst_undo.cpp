@@ -179,6 +179,13 @@ private Q_SLOTS:
     {
         WorkspaceFixture f;
         QVERIFY(f.open({WorkspaceFixture::monthBill(1), WorkspaceFixture::monthBill(2)}));
+        QVERIFY(!f.workspace.canUndoOrCancel());
+        f.bills().setRecordNumber(1);
+        f.bills().edit();
+        // An edit is dropped even with nothing stored to take back.
+        QVERIFY(!f.workspace.canUndo());
+        QVERIFY(f.workspace.canUndoOrCancel());
+        f.bills().cancel();
         editBill(f, 1, F::AtalanyMennyiseg, QStringLiteral("181"));
         f.bills().setRecordNumber(2);
         f.bills().edit();

@@ -68,19 +68,7 @@ class TestCliCalculate : public QObject {
     }
 
     // Changes the sample copy as a user would have typed them, without any saving hook.
-    void applyCells(const Cells &edits)
-    {
-        CsvTable table(QStringLiteral("edit"), LocaleForms::hungarian());
-        table.setFileName(billFile());
-        table.open();
-        for (const Cell &edit : edits) {
-            table.setRecordNumber(edit.record);
-            table.edit();
-            table.fieldByName(edit.field).setText(edit.text);
-            table.post();
-        }
-        table.close();
-    }
+    void applyCells(const Cells &edits) { BillFiles::typeInto(billFile(), edits); }
 
     static QString storedValue(const QString &file, int record, const QString &field)
     {

@@ -75,16 +75,7 @@ class TestCliCheck : public QObject {
     {
         const QString file = path(name);
         writeFile(file, m_computed);
-        CsvTable table(QStringLiteral("CsvData1"), LocaleForms::hungarian());
-        table.setFileName(file);
-        table.open();
-        for (const Cell &cell : cells) {
-            table.setRecordNumber(cell.record);
-            table.edit();
-            table.fieldByName(cell.field).setText(cell.text);
-            table.post();
-        }
-        table.close();
+        BillFiles::typeInto(file, cells);
         return file;
     }
 

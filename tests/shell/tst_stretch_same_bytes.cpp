@@ -88,28 +88,15 @@ QByteArray prepared(const QByteArray &content, const Cells &cells, int computedB
     const QString file = dir.filePath(QStringLiteral("szamla.csv"));
     if (!writeFile(file, content))
         return {};
-    CsvTable table(QStringLiteral("edit"), LocaleForms::hungarian());
-    table.setFileName(file);
-    table.open();
-    for (const Cell &cell : cells) {
-        table.setRecordNumber(cell.record);
-        table.edit();
-        table.fieldByName(cell.field).setText(cell.text);
-        table.post();
-    }
-    table.close();
+    BillFiles::typeInto(file, cells);
     if (computedBefore > 1
         && ReferenceRun::calculate(file, sampleDiscounts(), 1, computedBefore - 1).computed != computedBefore - 1)
         return {};
     if (close) {
-        table.open();
-        for (int record = 1; record < computedBefore; ++record) {
-            table.setRecordNumber(record);
-            table.edit();
-            table.fieldByName(F::Lezart).setText(QStringLiteral("1"));
-            table.post();
-        }
-        table.close();
+        Cells closing;
+        for (int record = 1; record < computedBefore; ++record)
+            closing.append({record, F::Lezart, QStringLiteral("1")});
+        BillFiles::typeInto(file, closing);
     }
     return readFile(file);
 }

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace TestSupport;
 namespace F = BillFields;
 
@@ -65,6 +67,31 @@ void reader(QAccessibleEvent *event)
         g_focused.append({cell->tableCellInterface()->rowIndex(), cell->tableCellInterface()->columnIndex()});
 }
 
+// The bill grid on a file of these bills, as the window shows it.
+struct GridOnBills {
+    explicit GridOnBills(const QList<BillFiles::Bill> &bills)
+        : workspace(LocaleForms::hungarian(), prompts)
+    {
+        const QString file = dir.filePath(QStringLiteral("szamla.csv"));
+        written = writeFile(file, BillFiles::content(bills));
+        table().setFileName(file);
+        table().open();
+        model = std::make_unique<CsvTableModel>(table(), workspace.errorlog(), ResolvedColumns(BillGridColumns::all()));
+        grid = std::make_unique<DataGrid>(*model, workspace);
+        grid->resize(900, 400);
+        grid->show();
+    }
+
+    CsvTable &table() { return workspace.CsvData1(); }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    BillWorkspace workspace;
+    bool written = false;
+    std::unique_ptr<CsvTableModel> model;
+    std::unique_ptr<DataGrid> grid;
+};
+
 } // namespace
 
 class TestGridAccessibility : public QObject {
@@ -104,22 +131,15 @@ private Q_SLOTS:
         QFETCH(int, clicked);
         QFETCH(int, expectedCurrent);
 
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("szamla.csv"));
         QList<BillFiles::Bill> bills;
         for (int month = 1; month <= 5; ++month)
             bills.append({{F::KezdoDatum, QStringLiteral("2024. %1. 01.").arg(month, 2, 10, QChar(u'0'))}});
-        QVERIFY(writeFile(file, BillFiles::content(bills)));
-        ScriptedPrompts prompts;
-        BillWorkspace workspace(LocaleForms::hungarian(), prompts);
-        CsvTable &table = workspace.CsvData1();
-        table.setFileName(file);
-        table.open();
-        ErrorLog &log = workspace.errorlog();
-        CsvTableModel model(table, log, ResolvedColumns(BillGridColumns::all()));
-        DataGrid grid(model, workspace);
-        grid.resize(900, 400);
-        grid.show();
+        GridOnBills g(bills);
+        QVERIFY(g.written);
+        CsvTable &table = g.table();
+        ErrorLog &log = g.workspace.errorlog();
+        CsvTableModel &model = *g.model;
+        DataGrid &grid = *g.grid;
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&grid));
@@ -175,22 +195,17 @@ private Q_SLOTS:
     // window for minutes while Qt moved them one by one.
     void rowsComeAndGoAfterEveryCellWasRead()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("szamla.csv"));
         QList<BillFiles::Bill> bills;
         for (int bill = 0; bill < 300; ++bill)
             bills.append({{F::KezdoDatum, QStringLiteral("%1. 01. 01.").arg(1900 + bill)},
                 {F::Megjegyzes, QString::number(bill)}});
-        QVERIFY(writeFile(file, BillFiles::content(bills)));
-        ScriptedPrompts prompts;
-        BillWorkspace workspace(LocaleForms::hungarian(), prompts);
-        CsvTable &table = workspace.CsvData1();
-        table.setFileName(file);
-        table.open();
-        CsvTableModel model(table, workspace.errorlog(), ResolvedColumns(BillGridColumns::all()));
-        DataGrid grid(model, workspace);
-        grid.resize(900, 400);
-        grid.show();
+        GridOnBills g(bills);
+        QVERIFY(g.written);
+        CsvTable &table = g.table();
+        ScriptedPrompts &prompts = g.prompts;
+        BillWorkspace &workspace = g.workspace;
+        CsvTableModel &model = *g.model;
+        DataGrid &grid = *g.grid;
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.setFocus();
         QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
