@@ -173,7 +173,6 @@ DataGrid::DataGrid(CsvTableModel &model, BillWorkspace &workspace, QWidget *pare
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { userMovedTo(current); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_wanted.clear();
         fitColumns();
         // At once, so that the key or click that changed the rows does not
         // find the grid without a current cell and start it at the top.
@@ -232,35 +231,17 @@ void DataGrid::widenFor(const QModelIndex &topLeft, const QModelIndex &bottomRig
     const int first = std::max(topLeft.row(), firstShown);
     const int last = std::min(bottomRight.row(), lastShown);
     UiGuard::quietly([&] {
-        if (m_wanted.size() != m_model.columnCount())
-            m_wanted = QList<QHash<QString, int>>(m_model.columnCount());
         for (int row = first; row <= last; ++row) {
             for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
                 if (columnWidth(column) >= 400)
                     continue;
-                const QModelIndex index = m_model.index(row, column);
-                QHash<QString, int> &known = m_wanted[column];
-                const QString text = index.data().toString();
-                int hint = known.value(text, -1);
-                if (hint < 0) {
-                    hint = sizeHintForIndex(index).width();
-                    // A column of ever new texts measures each anew.
-                    if (known.size() < 4096)
-                        known.insert(text, hint);
-                }
+                const int hint = sizeHintForIndex(m_model.index(row, column)).width();
                 const int wanted = hint + (showGrid() ? 1 : 0);
                 if (wanted > columnWidth(column))
                     setColumnWidth(column, std::min(wanted, 400));
             }
         }
     });
-}
-
-void DataGrid::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_wanted.clear();
-    QTableView::changeEvent(event);
 }
 
 void DataGrid::followTable(int row)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -87,7 +86,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void followTable(int row);
@@ -108,9 +106,4 @@ private:
     QPersistentModelIndex m_userMove;
     bool m_following = false;
     bool m_fitPending = false;
-    // The width each text wants in its column, as measured once: a cell's
-    // wanted width depends on its column and its text alone, and a stretch
-    // of stored bills brings the same texts to a column again and again.
-    // Forgotten when the columns, the font or the style change.
-    QList<QHash<QString, int>> m_wanted;
 };
